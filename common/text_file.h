@@ -1,0 +1,224 @@
+// Text-mode files that behave the same on every platform.
+//
+// In text mode a newline is stored on disk as CR LF, and CR LF is read back
+// as one newline. Every other byte, a lone CR and 0x1A included, passes
+// unchanged both ways. openTextFile takes the mode "r" or "w" and returns an
+// ordinary FILE *, so fgetc, fgets, fscanf, fputc, fputs and fprintf work on
+// it as usual; close it with fclose. It returns NULL when the file cannot be
+// opened (a directory of that name counts as "cannot be opened").
+#ifndef COMMON_TEXT_FILE_H
+#define COMMON_TEXT_FILE_H
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+// The Windows runtime writes text mode exactly as described above, but its
+// reader stops at a 0x1A byte. So a file to be read is copied, with each
+// CR LF turned into LF, into a temporary binary file that is deleted when it
+// is closed, and the program reads that copy.
+static inline FILE *openTextFile(const char *name, const char *mode)
+{
+    if (strcmp(mode, "w") == 0) {
+        return fopen(name, "w");
+    }
+    if (strcmp(mode, "r") != 0) {
+        return NULL;
+    }
+    FILE *source = fopen(name, "rb");
+    if (source == NULL) {
+        return NULL;
+    }
+    char folder[MAX_PATH];
+    char copyName[MAX_PATH];
+    DWORD folderLength = GetTempPathA(MAX_PATH, folder);
+    if (folderLength == 0 || folderLength > MAX_PATH ||
+        GetTempFileNameA(folder, "txt", 0, copyName) == 0) {
+        fclose(source);
+        return NULL;
+    }
+    // "D" makes the runtime delete the copy when it is closed.
+    FILE *copy = fopen(copyName, "w+bD");
+    if (copy == NULL) {
+        DeleteFileA(copyName);
+        fclose(source);
+        return NULL;
+    }
+    int c = fgetc(source);
+    while (c != EOF) {
+        int next = fgetc(source);
+        if (c == '\r' && next == '\n') {
+            c = '\n';
+            next = fgetc(source);
+        }
+        fputc(c, copy);
+        c = next;
+    }
+    int failed = ferror(source) || ferror(copy) || fflush(copy) != 0;
+    fclose(source);
+    if (failed) {
+        fclose(copy);
+        return NULL;
+    }
+    rewind(copy);
+    return copy;
+}
+
+#else
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Linux has no text mode, so the stream is a glibc cookie stream whose read
+// and write functions do the translation on the file's descriptor.
+struct TextFileCookie {
+    int fd;
+    unsigned char buffer[4096]; // raw bytes read from the file
+    ssize_t position;
+    ssize_t length;
+    int failed; // a read from the file failed
+};
+
+// The next raw byte of the file without taking it: 0 to 255, or -1 at the
+// end of the file or after a failed read.
+static inline int textFilePeek(TextFileCookie *cookie)
+{
+    if (cookie->position == cookie->length && !cookie->failed) {
+        ssize_t got;
+        do {
+            got = read(cookie->fd, cookie->buffer, sizeof cookie->buffer);
+        } while (got < 0 && errno == EINTR);
+        cookie->position = 0;
+        cookie->length = got > 0 ? got : 0;
+        if (got < 0) {
+            cookie->failed = 1;
+        }
+    }
+    if (cookie->position == cookie->length) {
+        return -1;
+    }
+    return cookie->buffer[cookie->position];
+}
+
+static inline ssize_t textFileRead(void *handle, char *out, size_t size)
+{
+    TextFileCookie *cookie = static_cast<TextFileCookie *>(handle);
+    size_t count = 0;
+    while (count < size) {
+        int c = textFilePeek(cookie);
+        if (c < 0) {
+            break;
+        }
+        cookie->position++;
+        if (c == '\r' && textFilePeek(cookie) == '\n') {
+            cookie->position++;
+            c = '\n';
+        }
+        out[count++] = static_cast<char>(c);
+    }
+    if (count == 0 && cookie->failed) {
+        return -1;
+    }
+    return static_cast<ssize_t>(count);
+}
+
+// Writes all of bytes[0..size) to the descriptor; 0 on success, -1 on failure.
+static inline int textFileWriteAll(int fd, const char *bytes, size_t size)
+{
+    while (size > 0) {
+        ssize_t done = write(fd, bytes, size);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return -1;
+        }
+        bytes += done;
+        size -= static_cast<size_t>(done);
+    }
+    return 0;
+}
+
+// Returns size when every byte reached the file and 0 on failure, as a
+// cookie write function must.
+static inline ssize_t textFileWrite(void *handle, const char *in, size_t size)
+{
+    TextFileCookie *cookie = static_cast<TextFileCookie *>(handle);
+    char translated[2 * 512];
+    size_t used = 0;
+    for (size_t i = 0; i < size; i++) {
+        if (in[i] == '\n') {
+            translated[used++] = '\r';
+        }
+        translated[used++] = in[i];
+        if (used >= sizeof translated - 1) {
+            if (textFileWriteAll(cookie->fd, translated, used) != 0) {
+                return 0;
+            }
+            used = 0;
+        }
+    }
+    if (textFileWriteAll(cookie->fd, translated, used) != 0) {
+        return 0;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+static inline int textFileClose(void *handle)
+{
+    TextFileCookie *cookie = static_cast<TextFileCookie *>(handle);
+    int result = close(cookie->fd);
+    free(cookie);
+    return result == 0 ? 0 : EOF;
+}
+
+static inline FILE *openTextFile(const char *name, const char *mode)
+{
+    int flags;
+    if (strcmp(mode, "r") == 0) {
+        flags = O_RDONLY;
+    } else if (strcmp(mode, "w") == 0) {
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    } else {
+        errno = EINVAL;
+        return NULL;
+    }
+    int fd = open(name, flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return NULL;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return NULL;
+    }
+    TextFileCookie *cookie = static_cast<TextFileCookie *>(malloc(sizeof(TextFileCookie)));
+    if (cookie == NULL) {
+        close(fd);
+        return NULL;
+    }
+    cookie->fd = fd;
+    cookie->position = 0;
+    cookie->length = 0;
+    cookie->failed = 0;
+    cookie_io_functions_t functions = {textFileRead, textFileWrite, NULL, textFileClose};
+    FILE *stream = fopencookie(cookie, mode, functions);
+    if (stream == NULL) {
+        close(fd);
+        free(cookie);
+    }
+    return stream;
+}
+
+#endif
+
+#endif

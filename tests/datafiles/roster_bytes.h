@@ -1,0 +1,37 @@
+// The stored form of Student records, built byte by byte for the tables:
+// id little-endian, name padded with NULs to 20 bytes, score as its four
+// bytes on disk.
+#ifndef TESTS_DATAFILES_ROSTER_BYTES_H
+#define TESTS_DATAFILES_ROSTER_BYTES_H
+
+#include "harness/harness.h"
+
+#include <string>
+
+inline std::string record(unsigned id, const std::string &name, const char *scoreHex)
+{
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes += static_cast<char>((id >> shift) & 0xFF);
+    }
+    bytes += name;
+    bytes.resize(24, '\0');
+    bytes += harness::bytesFromHex(scoreHex);
+    return bytes;
+}
+
+// The sample roster as roster_store writes it: 84 bytes.
+inline std::string sampleRoster()
+{
+    return record(101, "张三", "00 00 B5 42") + record(102, "李四", "00 00 AA 42") +
+           record(103, "王五", "00 00 B9 42");
+}
+
+// The sample roster after roster_patch: the second score is 95.0.
+inline std::string patchedRoster()
+{
+    return record(101, "张三", "00 00 B5 42") + record(102, "李四", "00 00 BE 42") +
+           record(103, "王五", "00 00 B9 42");
+}
+
+#endif

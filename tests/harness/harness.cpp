@@ -1,0 +1,468 @@
+#include "harness.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <iconv.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace harness {
+
+namespace {
+
+std::string readWhole(const std::string &path)
+{
+    std::string bytes;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return bytes;
+    }
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return bytes;
+}
+
+void writeWhole(const std::string &path, const std::string &bytes)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) {
+            close(fd);
+            throw std::runtime_error("cannot write " + path);
+        }
+        done += static_cast<size_t>(put);
+    }
+    close(fd);
+}
+
+void placeFiles(const std::string &dir, const Files &files)
+{
+    for (const auto &[name, entry] : files) {
+        std::string path = dir + "/" + name;
+        switch (entry.kind) {
+        case Entry::File:
+            writeWhole(path, entry.bytes);
+            break;
+        case Entry::Directory:
+            if (mkdir(path.c_str(), 0755) != 0) {
+                throw std::runtime_error("cannot make " + path);
+            }
+            break;
+        case Entry::Link:
+            if (symlink(entry.bytes.c_str(), path.c_str()) != 0) {
+                throw std::runtime_error("cannot link " + path);
+            }
+            break;
+        }
+    }
+}
+
+Files listFiles(const std::string &dir)
+{
+    Files files;
+    DIR *listing = opendir(dir.c_str());
+    if (listing == nullptr) {
+        return files;
+    }
+    while (dirent *item = readdir(listing)) {
+        std::string name = item->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        std::string path = dir + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) {
+            continue;
+        }
+        Entry entry;
+        if (S_ISLNK(info.st_mode)) {
+            char target[PATH_MAX];
+            ssize_t length = readlink(path.c_str(), target, sizeof target);
+            entry = symlinkTo(std::string(target, length > 0 ? static_cast<size_t>(length) : 0));
+        } else if (S_ISDIR(info.st_mode)) {
+            entry = directory();
+        } else {
+            entry = Entry(readWhole(path));
+        }
+        files[name] = entry;
+    }
+    closedir(listing);
+    return files;
+}
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+double now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Output beyond this is a runaway program, not a result.
+const size_t outputLimit = 256u << 20;
+
+} // namespace
+
+Entry directory()
+{
+    Entry entry;
+    entry.kind = Entry::Directory;
+    return entry;
+}
+
+Entry symlinkTo(const std::string &target)
+{
+    Entry entry;
+    entry.kind = Entry::Link;
+    entry.bytes = target;
+    return entry;
+}
+
+std::string bytesFromHex(const std::string &hex)
+{
+    std::string bytes;
+    std::istringstream in(hex);
+    std::string pair;
+    while (in >> pair) {
+        bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
+    }
+    return bytes;
+}
+
+Settings &settings()
+{
+    static Settings current;
+    return current;
+}
+
+std::string consoleText(const std::string &text)
+{
+    if (!settings().windows) {
+        return text;
+    }
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n') {
+            converted += '\r';
+        }
+        converted += c;
+    }
+    return converted;
+}
+
+Result runProgram(const std::string &name, const std::string &input, const Files &before)
+{
+    std::string path = settings().programDir + "/" + name;
+    if (settings().windows) {
+        path += ".exe";
+    }
+    return runPath(path, input, before);
+}
+
+Result runPath(const std::string &path, const std::string &input, const Files &before)
+{
+    signal(SIGPIPE, SIG_IGN);
+    Result result;
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/course-run-XXXXXX";
+    std::vector<char> dirName(pattern.begin(), pattern.end());
+    dirName.push_back('\0');
+    if (mkdtemp(dirName.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary directory");
+    }
+    std::string dir = dirName.data();
+    placeFiles(dir, before);
+
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
+        pipe2(errPipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make pipes");
+    }
+    std::vector<std::string> words;
+    if (!settings().launcher.empty()) {
+        words.push_back(settings().launcher);
+    }
+    words.push_back(path);
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        dup2(inPipe[0], 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        if (chdir(dir.c_str()) != 0) {
+            _exit(126);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    int inFd = inPipe[1];
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    size_t written = 0;
+    int outFd = outPipe[0];
+    int errFd = errPipe[0];
+    double deadline = now() + settings().timeoutSeconds;
+    char buffer[65536];
+    while (outFd >= 0 || errFd >= 0) {
+        pollfd watched[3];
+        int count = 0;
+        if (outFd >= 0) {
+            watched[count++] = {outFd, POLLIN, 0};
+        }
+        if (errFd >= 0) {
+            watched[count++] = {errFd, POLLIN, 0};
+        }
+        if (inFd >= 0) {
+            watched[count++] = {inFd, POLLOUT, 0};
+        }
+        double left = deadline - now();
+        if (left <= 0 || result.output.size() > outputLimit) {
+            result.timedOut = true;
+            kill(-child, SIGKILL);
+            kill(child, SIGKILL);
+            break;
+        }
+        int ready = poll(watched, static_cast<nfds_t>(count), static_cast<int>(left * 1000) + 1);
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < count && ready > 0; i++) {
+            if (watched[i].revents == 0) {
+                continue;
+            }
+            int fd = watched[i].fd;
+            if (fd == inFd) {
+                ssize_t put = write(inFd, input.data() + written, input.size() - written);
+                if (put > 0) {
+                    written += static_cast<size_t>(put);
+                }
+                if ((put < 0 && errno != EAGAIN) || written == input.size()) {
+                    close(inFd);
+                    inFd = -1;
+                }
+                continue;
+            }
+            ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                (fd == outFd ? result.output : result.errors)
+                    .append(buffer, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fd);
+                (fd == outFd ? outFd : errFd) = -1;
+            }
+        }
+    }
+    for (int fd : {inFd, outFd, errFd}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    if (WIFEXITED(waitStatus)) {
+        result.status = WEXITSTATUS(waitStatus);
+    } else if (WIFSIGNALED(waitStatus)) {
+        result.status = 128 + WTERMSIG(waitStatus);
+    }
+    result.files = listFiles(dir);
+    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return result;
+}
+
+std::string visible(const std::string &gbk)
+{
+    std::string out;
+    iconv_t converter = iconv_open("UTF-8", "GBK");
+    size_t i = 0;
+    while (i < gbk.size()) {
+        unsigned char c = static_cast<unsigned char>(gbk[i]);
+        char hex[8];
+        if (c == '\n') {
+            out += "\\n\n";
+            i++;
+        } else if (c == '\t') {
+            out += "\\t";
+            i++;
+        } else if (c == '\r') {
+            out += "\\r";
+            i++;
+        } else if (c == ' ') {
+            size_t end = gbk.find_first_not_of(' ', i);
+            bool trailing = end == std::string::npos || gbk[end] == '\n' || gbk[end] == '\r';
+            size_t stop = end == std::string::npos ? gbk.size() : end;
+            for (; i < stop; i++) {
+                out += trailing ? "\xC2\xB7" : " "; // a middle dot marks a trailing space
+            }
+        } else if (c < 0x20 || c == 0x7F) {
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            i++;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            i++;
+        } else {
+            // One GBK character is two bytes; anything else is shown in hex.
+            char in[2] = {gbk[i], i + 1 < gbk.size() ? gbk[i + 1] : '\0'};
+            char converted[8];
+            char *inPointer = in;
+            char *outPointer = converted;
+            size_t inLeft = i + 1 < gbk.size() ? 2 : 1;
+            size_t outLeft = sizeof converted;
+            if (converter != reinterpret_cast<iconv_t>(-1) &&
+                iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
+                    static_cast<size_t>(-1) &&
+                inLeft == 0) {
+                out.append(converted, static_cast<size_t>(outPointer - converted));
+                i += 2;
+            } else {
+                snprintf(hex, sizeof hex, "\\x%02X", c);
+                out += hex;
+                i++;
+            }
+            if (converter != reinterpret_cast<iconv_t>(-1)) {
+                iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+    }
+    if (converter != reinterpret_cast<iconv_t>(-1)) {
+        iconv_close(converter);
+    }
+    return out;
+}
+
+namespace {
+
+std::string describeDifference(const std::string &what, const std::string &expected,
+                               const std::string &actual)
+{
+    size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+        at++;
+    }
+    size_t line = 1 + static_cast<size_t>(std::count(
+                          expected.begin(), expected.begin() + static_cast<long>(at), '\n'));
+    std::ostringstream message;
+    message << what << " differs at byte " << at << " (line " << line << "): ";
+    if (at < expected.size() && at < actual.size()) {
+        message << "expected byte 0x" << std::hex << (static_cast<unsigned>(expected[at]) & 0xFF)
+                << ", got 0x" << (static_cast<unsigned>(actual[at]) & 0xFF) << std::dec;
+    } else if (at < expected.size()) {
+        message << "the actual text ends there, " << expected.size() - at << " bytes early";
+    } else {
+        message << actual.size() - at << " bytes more than expected";
+    }
+    message << "\n--- expected (" << expected.size() << " bytes) ---\n"
+            << visible(expected) << "\n--- actual (" << actual.size() << " bytes) ---\n"
+            << visible(actual) << "\n---\n";
+    return message.str();
+}
+
+std::string describeEntry(const Entry &entry)
+{
+    switch (entry.kind) {
+    case Entry::Directory:
+        return "a directory";
+    case Entry::Link:
+        return "a link to " + entry.bytes;
+    default:
+        return "a file of " + std::to_string(entry.bytes.size()) + " bytes";
+    }
+}
+
+} // namespace
+
+void PrintTo(const Case &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+::testing::AssertionResult checkResult(const Case &row, const Result &result)
+{
+    std::string problems;
+    if (result.timedOut) {
+        problems += "the program did not end within " + std::to_string(settings().timeoutSeconds) +
+                    " seconds (or wrote far too much) and was killed\n";
+    }
+    std::string expected = consoleText(row.output);
+    if (result.output != expected) {
+        problems += describeDifference("standard output", expected, result.output);
+    }
+    if (result.status != row.status) {
+        problems += "exit status: expected " + std::to_string(row.status) + ", got " +
+                    std::to_string(result.status) + "\n";
+    }
+    if (!result.errors.empty()) {
+        problems += "standard error is not empty:\n" + result.errors + "\n";
+    }
+    for (const auto &[name, entry] : row.after) {
+        auto found = result.files.find(name);
+        if (found == result.files.end()) {
+            problems +=
+                "missing afterwards: " + name + " (expected " + describeEntry(entry) + ")\n";
+        } else if (found->second.kind != entry.kind ||
+                   (entry.kind == Entry::Link && found->second.bytes != entry.bytes)) {
+            problems += name + ": expected " + describeEntry(entry) + ", found " +
+                        describeEntry(found->second) + "\n";
+        } else if (entry.kind == Entry::File && found->second.bytes != entry.bytes) {
+            problems += describeDifference("file " + name, entry.bytes, found->second.bytes);
+        }
+    }
+    for (const auto &[name, entry] : result.files) {
+        if (row.after.count(name) == 0) {
+            problems += "unexpected afterwards: " + name + " (" + describeEntry(entry) + ")\n";
+        }
+    }
+    if (problems.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "case " << row.name << ":\n" << problems;
+}
+
+::testing::AssertionResult checkRun(const std::string &name, const Case &row)
+{
+    return checkResult(row, runProgram(name, row.input, row.before));
+}
+
+} // namespace harness

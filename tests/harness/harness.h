@@ -1,0 +1,95 @@
+// Runs one built program as a black box and compares what it did with a
+// row of a table: standard input, files placed first, expected standard
+// output, exit status and the files left afterwards.
+#ifndef TESTS_HARNESS_HARNESS_H
+#define TESTS_HARNESS_HARNESS_H
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// One entry of the program's working directory.
+struct Entry {
+    enum Kind { File, Directory, Link };
+    Kind kind = File;
+    std::string bytes; // a file's content, or a link's target
+
+    Entry() = default;
+    Entry(const char *content) : bytes(content)
+    {
+    }
+    Entry(std::string content) : bytes(std::move(content))
+    {
+    }
+    bool operator==(const Entry &) const = default;
+};
+
+using Files = std::map<std::string, Entry>;
+
+Entry directory();
+Entry symlinkTo(const std::string &target);
+
+// A file's bytes written out in hexadecimal, for tables of binary files:
+// bytesFromHex("65 00 00 00") is the four bytes 0x65 0 0 0.
+std::string bytesFromHex(const std::string &hex);
+
+// One row of a program's table.
+struct Case {
+    std::string name; // what the row proves, as an identifier
+    std::string input;
+    Files before;
+    std::string output; // with "\n" for every console newline
+    int status = 0;
+    Files after; // every entry left in the directory
+};
+
+void PrintTo(const Case &row, std::ostream *out);
+
+// Names a parameterised test after its row.
+std::string caseName(const ::testing::TestParamInfo<Case> &info);
+
+struct Result {
+    std::string output;
+    std::string errors; // standard error: a sanitizer's report, for one
+    int status = -1;    // exit status, or 128 + signal number
+    bool timedOut = false;
+    Files files;
+};
+
+// How the programs under test are run; set from the command line by the
+// test executable's main.
+struct Settings {
+    std::string programDir;
+    std::string launcher; // e.g. "wine"; empty to start programs directly
+    bool windows = false; // .exe programs whose console newline is CR LF
+    int timeoutSeconds = 10;
+};
+Settings &settings();
+
+// Runs programDir/name (with the launcher, if any) in a fresh temporary
+// directory holding `before`, with `input` on standard input.
+Result runProgram(const std::string &name, const std::string &input, const Files &before = {});
+Result runPath(const std::string &path, const std::string &input, const Files &before);
+
+// The console text a program writes for `text` on the platform under test:
+// each "\n" becomes "\r\n" for Windows programs.
+std::string consoleText(const std::string &text);
+
+// Runs the program on the row and compares output, status, files and
+// standard error (which must stay empty). A mismatch names what differs and
+// shows both sides as UTF-8 with whitespace made visible.
+::testing::AssertionResult checkRun(const std::string &name, const Case &row);
+::testing::AssertionResult checkResult(const Case &row, const Result &result);
+
+// GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,
+// trailing spaces and undecodable bytes made visible.
+std::string visible(const std::string &gbk);
+
+} // namespace harness
+
+#endif

@@ -1,0 +1,27 @@
+// Entry point of the black-box test executables:
+//   TESTS --programs=DIR [--launcher=wine] [--windows] [--timeout=SECONDS]
+#include "harness.h"
+
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    harness::Settings &settings = harness::settings();
+    for (int i = 1; i < argc; i++) {
+        const char *argument = argv[i];
+        if (strncmp(argument, "--programs=", 11) == 0) {
+            settings.programDir = argument + 11;
+        } else if (strncmp(argument, "--launcher=", 11) == 0) {
+            settings.launcher = argument + 11;
+        } else if (strcmp(argument, "--windows") == 0) {
+            settings.windows = true;
+        } else if (strncmp(argument, "--timeout=", 10) == 0) {
+            settings.timeoutSeconds = atoi(argument + 10);
+        } else {
+            fprintf(stderr, "unknown argument: %s\n", argument);
+            return 2;
+        }
+    }
+    return RUN_ALL_TESTS();
+}

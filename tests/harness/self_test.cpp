@@ -1,0 +1,49 @@
+// The harness must notice each kind of mismatch and say where it lies.
+#include "harness.h"
+
+namespace {
+
+const char wrongProgram[] = "harness_wrong_program";
+
+TEST(Harness, AcceptsWhatTheProgramReallyDid)
+{
+    harness::Case row{"truth", "", {}, "wrong answer \n", 3, {{"stray.txt", "left behind"}}};
+    EXPECT_TRUE(harness::checkRun(wrongProgram, row));
+}
+
+TEST(Harness, RejectsOtherOutputAndShowsWhereItDiffers)
+{
+    harness::Case row{"other_output", "", {}, "right answer\n", 3, {{"stray.txt", "left behind"}}};
+    ::testing::AssertionResult result = harness::checkRun(wrongProgram, row);
+    ASSERT_FALSE(result);
+    std::string message = result.message();
+    EXPECT_NE(message.find("standard output differs at byte 0"), std::string::npos) << message;
+    // The trailing space of "wrong answer " is made visible.
+    EXPECT_NE(message.find("wrong answer\xC2\xB7\\n"), std::string::npos) << message;
+}
+
+TEST(Harness, RejectsAnotherStatus)
+{
+    harness::Case row{"other_status", "", {}, "wrong answer \n", 0, {{"stray.txt", "left behind"}}};
+    ::testing::AssertionResult result = harness::checkRun(wrongProgram, row);
+    ASSERT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find("exit status: expected 0, got 3"),
+              std::string::npos);
+}
+
+TEST(Harness, RejectsStrayAndChangedFiles)
+{
+    harness::Case stray{"stray_file", "", {}, "wrong answer \n", 3, {}};
+    EXPECT_FALSE(harness::checkRun(wrongProgram, stray));
+    harness::Case changed{"changed_file", "", {}, "wrong answer \n", 3, {{"stray.txt", "left"}}};
+    EXPECT_FALSE(harness::checkRun(wrongProgram, changed));
+}
+
+TEST(Harness, ShowsGbkAsUtf8)
+{
+    // 张三 in GBK, a tab and a CR.
+    EXPECT_EQ(harness::visible("\xD5\xC5\xC8\xFD\t\r"), "\xE5\xBC\xA0\xE4\xB8\x89\\t\\r");
+    EXPECT_EQ(harness::visible("\xFF"), "\\xFF");
+}
+
+} // namespace
