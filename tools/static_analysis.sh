@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (with the checks of .clang-tidy) and cppcheck over every
+# program and the shared headers. Prints what they find and exits 1 if
+# either finds anything.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t sources < <(ls datafiles/*.cpp branching/*.cpp loops/*.cpp arrays/*.cpp \
+    functions/*.cpp pointers/*.cpp intro/*.cpp 2> /dev/null)
+status=0
+
+# Clang cannot make GBK literals, which the analysis does not need: the
+# sources are analysed as the UTF-8 text they are.
+echo "== clang-tidy: ${#sources[@]} programs"
+for source in "${sources[@]}"; do
+    if ! output=$(clang-tidy --quiet "$source" -- -std=c++20 -I. 2>&1); then
+        status=1
+    fi
+    # clang-tidy reports how many warnings it suppressed; only findings matter.
+    grep -v -e '^[0-9]* warnings\? generated\.$' \
+        -e '^Suppressed [0-9]* warnings' \
+        -e '^Use -header-filter=' <<< "$output" | grep . && status=1
+done
+
+echo "== cppcheck"
+if ! cppcheck --quiet --std=c++20 --language=c++ -I. \
+    --enable=warning,style,performance,portability \
+    --suppress=missingIncludeSystem --inline-suppr --error-exitcode=1 \
+    "${sources[@]}" common/*.h; then
+    status=1
+fi
+[ $status = 0 ] && echo "static analysis: clean"
+exit $status
