@@ -1,0 +1,146 @@
+// The data-file programs against the faults a file can have. Each cell says
+// where its row is: "here" (this table), or the program's own table in
+// tests/datafiles/, or "-" when the fault cannot reach the program.
+//
+//                 missing   directory  /dev/full  short     longer    junk      name w/o NUL
+// roster_store    own(1)    own        own        here      own       here      -(2)
+// roster_patch    own       own        here       own       own       here      own
+// roster_plain    own(1)    own        own        own(3)    own(3)    own(3)    -(2)
+// alphabet_fill   own(1)    own        own        here      own       here      -
+// content_echo    own       own        -(4)       own(5)    here      own       -
+// line_store      own(1)    own        own        here      own(3)    here      -
+//
+// (1) the file is created: the program's first row starts without it.
+// (2) the program writes the records it reads back, so every name it reads
+//     has its NUL; a file left there before is replaced.
+// (3) a file left there before is replaced: "replaces_other_content".
+// (4) content_echo only reads; /dev/full reads as an endless run of NUL
+//     bytes, a file no disk can hold.
+// (5) the empty file.
+#include "../datafiles/roster_bytes.h"
+
+#include <string>
+
+namespace {
+
+using harness::Case;
+using harness::symlinkTo;
+
+struct FaultCase {
+    const char *program;
+    Case row;
+};
+
+void PrintTo(const FaultCase &fault, std::ostream *out)
+{
+    *out << fault.program << ": ";
+    harness::PrintTo(fault.row, out);
+}
+
+const std::string rosterTable = "学生信息（二进制读取）：\n"
+                                "学号\t姓名\t成绩\n"
+                                "101\t张三\t90.5\n"
+                                "102\t李四\t85.0\n"
+                                "103\t王五\t92.5\n";
+const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const std::string alphabetDone = "文件创建成功，已写入A-Z！\n";
+const std::string lineOutput = "文件内容：\n张三 20\n李四 21\n王五 22\n";
+const std::string lineFile = "张三 20\r\n李四 21\r\n王五 22\r\n";
+
+// Bytes that no program wrote: the stray bytes a damaged file holds.
+const std::string junk = harness::bytesFromHex(
+    "FF FE 00 1A 0D 0A 0D 80 81 C4 E3 7F 09 00 00 00 1B 5B 33 31 6D 25 73 25 6E 41");
+
+// A file that is no roster: 64 bytes, where the second record's place holds
+// id -1 (FF FF FF FF), a name of 20 stray bytes with no NUL (half a GBK
+// character, 0x1A, 0x7F, a tab, "%s%n", escape) and the score bytes
+// 41 41 41 41, the float 12.078431 (exponent 3, mantissa 0x414141).
+const std::string junkName =
+    harness::bytesFromHex("C4 1A 7F 09 25 73 25 6E 1B FE FE 80 81 41 42 43 44 45 46 47");
+const std::string junkRoster = std::string(28, '\xA5') + harness::bytesFromHex("FF FF FF FF") +
+                               junkName + harness::bytesFromHex("41 41 41 41") + "tail";
+const std::string junkRosterPatched = std::string(28, '\xA5') +
+                                      harness::bytesFromHex("FF FF FF FF") + junkName +
+                                      harness::bytesFromHex("00 00 BE 42") + "tail";
+
+// 4095 letters, then CR LF across the end of a 4096-byte read, then more.
+const std::string longText = std::string(4095, 'x') + "\r\n" + std::string(5000, 'y');
+
+const FaultCase cases[] = {
+    {"roster_store",
+     {"shorter_than_one_record_is_replaced",
+      "",
+      {{"students.dat", sampleRoster().substr(0, 27)}},
+      rosterTable,
+      0,
+      {{"students.dat", sampleRoster()}}}},
+    {"roster_store",
+     {"junk_is_replaced",
+      "",
+      {{"students.dat", junk}},
+      rosterTable,
+      0,
+      {{"students.dat", sampleRoster()}}}},
+
+    // Reading /dev/full gives NUL bytes: a record of zeros is shown, then
+    // the write of its new score fails.
+    {"roster_patch",
+     {"full_disk_shows_the_zero_record_then_fails",
+      "",
+      {{"students.dat", symlinkTo("/dev/full")}},
+      "修改前第2名学生：0, , 0.0\n写入文件失败！\n",
+      1,
+      {{"students.dat", symlinkTo("/dev/full")}}}},
+    {"roster_patch",
+     {"junk_changes_only_the_four_score_bytes",
+      "",
+      {{"students.dat", junkRoster}},
+      "修改前第2名学生：-1, " + junkName + ", 12.1\n" + "修改后第2名学生：-1, " + junkName +
+          ", 95.0\n" + "验证修改结果：-1, " + junkName + ", 95.0\n",
+      0,
+      {{"students.dat", junkRosterPatched}}}},
+
+    {"alphabet_fill",
+     {"shorter_file_is_replaced",
+      "",
+      {{"test1.txt", "ABC"}},
+      alphabetDone,
+      0,
+      {{"test1.txt", letters}}}},
+    {"alphabet_fill",
+     {"junk_is_replaced", "", {{"test1.txt", junk}}, alphabetDone, 0, {{"test1.txt", letters}}}},
+
+    {"content_echo",
+     {"file_longer_than_a_read_with_cr_lf_across_it",
+      "",
+      {{"test1.txt", longText}},
+      "文件内容：" + std::string(4095, 'x') + "\n" + std::string(5000, 'y') + "\n字符总数：9096\n",
+      0,
+      {{"test1.txt", longText}}}},
+
+    {"line_store",
+     {"half_a_character_is_replaced",
+      "",
+      {{"test2.txt", "\xD5"}},
+      lineOutput,
+      0,
+      {{"test2.txt", lineFile}}}},
+    {"line_store",
+     {"junk_is_replaced", "", {{"test2.txt", junk}}, lineOutput, 0, {{"test2.txt", lineFile}}}},
+};
+
+std::string faultName(const ::testing::TestParamInfo<FaultCase> &info)
+{
+    return std::string(info.param.program) + "_" + info.param.row.name;
+}
+
+class FaultMatrix : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultMatrix, Run)
+{
+    EXPECT_TRUE(harness::checkRun(GetParam().program, GetParam().row));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultMatrix, ::testing::ValuesIn(cases), faultName);
+
+} // namespace
