@@ -882,6 +882,11 @@ std::string shown(const std::string &input)
     return text;
 }
 
+void PrintTo(const Program &program, std::ostream *out)
+{
+    *out << program.name;
+}
+
 class RandomInput : public ::testing::TestWithParam<Program> {};
 
 TEST_P(RandomInput, EndsCleanlyWithTheProgramsOwnTexts)
