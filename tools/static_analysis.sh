@@ -22,10 +22,17 @@ for source in "${sources[@]}"; do
         -e '^Use -header-filter=' <<< "$output" | grep . && status=1
 done
 
+# Switched off in cppcheck, and why:
+# - variableScope: the programs declare their locals at the top of main, as
+#   C code does and as the course shows them, not in the innermost block.
+# - constVariable in occurrences: its array is the data model's plain
+#   array of ten ints, written as the course writes it.
 echo "== cppcheck"
 if ! cppcheck --quiet --std=c++20 --language=c++ -I. \
     --enable=warning,style,performance,portability \
-    --suppress=missingIncludeSystem --inline-suppr --error-exitcode=1 \
+    --suppress=missingIncludeSystem --suppress=variableScope \
+    --suppress=constVariable:arrays/occurrences.cpp \
+    --inline-suppr --error-exitcode=1 \
     "${sources[@]}" common/*.h; then
     status=1
 fi
