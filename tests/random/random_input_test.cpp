@@ -505,7 +505,7 @@ bool simpleAmount(const std::string &rest, float &amount)
             i++;
         }
     }
-    if (digits == 0 || digits > 7 ||
+    if (digits == 0 || digits > 7 || i - start > 40 ||
         (i < rest.size() && !isBlank(static_cast<unsigned char>(rest[i])))) {
         return false;
     }
@@ -752,6 +752,7 @@ class Generator {
         case 4:
             return gbk(1 + below(2)).substr(1); // a trail byte first, half a character
         case 5:
+        case 6:
             return chance(10) ? longToken() : pick(words);
         default:
             return number();
@@ -803,6 +804,19 @@ const Program programs[] = {
      3},
 };
 
+// Inputs that found a fault once, checked on every run.
+struct Regression {
+    const char *name;
+    const char *program;
+    std::string input;
+};
+
+const Regression regressions[] = {
+    // A NUL typed inside the level word: the word is not 普通, although its
+    // first bytes are.
+    {"level_word_with_a_nul_is_no_level", "member_checkout", std::string("普通\0x 100 n\n", 13)},
+};
+
 // Whether an input is worth a run: a diamond taller than tallestDiamond
 // would only fill memory with asterisks.
 bool worthRunning(const Program &program, const std::string &input)
@@ -840,7 +854,7 @@ std::vector<std::string> inputsFor(const Program &program, unsigned seed)
     }
     while (inputs.size() < 320) {
         std::string text;
-        switch (gen.below(6)) {
+        switch (gen.below(7)) {
         case 0: // bytes at random
             text = gen.bytes(gen.below(64));
             break;
@@ -852,6 +866,12 @@ std::vector<std::string> inputsFor(const Program &program, unsigned seed)
             }
             break;
         }
+        case 3: // valid values with odd separators
+            for (const std::string &value : valid()) {
+                text += gen.separator() + value + gen.separator();
+            }
+            text += gen.chance(50) ? "\n" : "";
+            break;
         case 2: // a 10 000-byte line
             text = std::string(10000, gen.chance(50) ? ' ' : 'w');
             if (gen.chance(50)) {
@@ -887,6 +907,30 @@ void PrintTo(const Program &program, std::ostream *out)
     *out << program.name;
 }
 
+// What is wrong with one run of the program on the input, or "".
+std::string problemWith(const Program &program, const std::string &input)
+{
+    harness::Result result = harness::runProgram(program.name, input);
+    Expected expected = program.model(input);
+    if (result.timedOut) {
+        return "did not end by itself";
+    }
+    if (result.status != 0) {
+        return format("ended with status %d", result.status);
+    }
+    if (!result.errors.empty()) {
+        return "wrote on standard error:\n" + result.errors.substr(0, 2000);
+    }
+    if (!result.files.empty()) {
+        return "left files behind";
+    }
+    if (expected.check ? !expected.check(result.output) : result.output != expected.text) {
+        return "printed\n  " + shown(result.output) + "\nexpected " +
+               (expected.check ? expected.what : "\n  " + shown(expected.text));
+    }
+    return "";
+}
+
 class RandomInput : public ::testing::TestWithParam<Program> {};
 
 TEST_P(RandomInput, EndsCleanlyWithTheProgramsOwnTexts)
@@ -898,22 +942,7 @@ TEST_P(RandomInput, EndsCleanlyWithTheProgramsOwnTexts)
     }
     int failures = 0;
     for (const std::string &input : inputsFor(program, seed)) {
-        harness::Result result = harness::runProgram(program.name, input);
-        Expected expected = program.model(input);
-        std::string problem;
-        if (result.timedOut) {
-            problem = "did not end by itself";
-        } else if (result.status != 0) {
-            problem = format("ended with status %d", result.status);
-        } else if (!result.errors.empty()) {
-            problem = "wrote on standard error:\n" + result.errors.substr(0, 2000);
-        } else if (!result.files.empty()) {
-            problem = "left files behind";
-        } else if (expected.check ? !expected.check(result.output)
-                                  : result.output != expected.text) {
-            problem = "printed\n  " + shown(result.output) + "\nexpected " +
-                      (expected.check ? expected.what : "\n  " + shown(expected.text));
-        }
+        std::string problem = problemWith(program, input);
         if (!problem.empty()) {
             ADD_FAILURE() << program.name << " on input\n  " << shown(input) << "\n" << problem;
             if (++failures == 5) {
@@ -929,5 +958,33 @@ std::string programName(const ::testing::TestParamInfo<Program> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, ::testing::ValuesIn(programs), programName);
+
+void PrintTo(const Regression &regression, std::ostream *out)
+{
+    *out << regression.program << ": " << regression.name;
+}
+
+class FoundOnce : public ::testing::TestWithParam<Regression> {};
+
+TEST_P(FoundOnce, StaysFixed)
+{
+    const Regression &regression = GetParam();
+    for (const Program &program : programs) {
+        if (std::string(program.name) == regression.program) {
+            std::string problem = problemWith(program, regression.input);
+            EXPECT_EQ(problem, "")
+                << regression.program << " on input\n  " << shown(regression.input);
+            return;
+        }
+    }
+    FAIL() << "no program " << regression.program;
+}
+
+std::string regressionName(const ::testing::TestParamInfo<Regression> &info)
+{
+    return std::string(info.param.program) + "_" + info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, FoundOnce, ::testing::ValuesIn(regressions), regressionName);
 
 } // namespace
