@@ -6,8 +6,8 @@
 // nothing on standard error (no sanitizer report). Its output is compared
 // with an independent model of the program: exactly wherever the model can
 // tell what the program prints, by its shape where the program's choice is
-// left open (a year whose day count leaves the int range, a float amount
-// in an unusual notation).
+// left open (a float amount in an unusual notation, the quotient of the
+// smallest int by -1).
 //
 // The seeds are fixed, so a failure comes back on every run; it names the
 // input, which belongs in the program's own table as a regression row.
@@ -236,15 +236,6 @@ Expected monthGrid(const std::string &input)
     }
     for (long long m = 1; m < month && m <= 12; m++) {
         total += daysIn(year, m);
-    }
-    if (total + 6 > INT_MAX) {
-        // The count of days leaves the int range: what is printed is the
-        // program's choice, but it is a calendar or a rejection.
-        return {"",
-                [out](const std::string &got) {
-                    return got == out + badNumber || startsWith(got, out + gridHeader);
-                },
-                "the prompt, then the rejection or a calendar"};
     }
     int firstDay = static_cast<int>((total + 6) % 7);
     int days = daysIn(year, month);
