@@ -173,8 +173,9 @@ def cell(rows, name):
     empty = rows.get("empty")
     ratio = f"{mean / empty[1]:.2f}" if empty else "—"
     text = f"{mean * 1000:.2f} ± {stddev * 1000:.2f} ms"
-    if size:
-        text += f" ({size / mean / 1e6:.0f} MB/s)"
+    if size and empty and mean > empty[1]:
+        # Output bytes over the time beyond starting a process.
+        text += f", {size / (mean - empty[1]) / 1e6:.0f} MB/s"
     return text, ratio
 
 print("| Case | Native | × empty | Wine | × empty |")
@@ -183,4 +184,15 @@ for name in names:
     n, nr = cell(native, name)
     w, wr = cell(wine, name)
     print(f"| {name} | {n} | {nr} | {w} | {wr} |")
+
+# The targets, natively.
+print()
+empty = native.get("empty")
+for name, (group, mean, stddev, size) in native.items():
+    if group == "base" and name != "empty" and empty and mean > 1.2 * empty[1]:
+        print(f"target missed: {name} takes {mean / empty[1]:.2f} times the empty program")
+    if name.endswith(" 2147483647") and name.split()[0] in ("running_product", "triangle_total") and mean >= 1.0:
+        print(f"target missed: {name} takes {mean:.2f} s")
+    if size and size > 1e6 and empty and size / (mean - empty[1]) < 100e6:
+        print(f"target missed: {name} writes {size / (mean - empty[1]) / 1e6:.0f} MB/s")
 PY
