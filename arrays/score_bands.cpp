@@ -1,0 +1,41 @@
+// Reads ten scores and counts how many fall below 60, from 60 to 79, and at
+// 80 or above.
+#include <cstdio>
+
+#include "common/console_input.h"
+
+int main(void)
+{
+    int scores[10];
+    int fail = 0;
+    int pass = 0;
+    int excellent = 0;
+    int i;
+
+    puts("请输入10名学生的成绩（0-100）：");
+    for (i = 0; i <= 9; i++) {
+        printf("第%d名学生成绩：", i + 1);
+        if (readInt(&scores[i]) == 0) {
+            puts("输入错误！");
+            return 0;
+        }
+    }
+
+    // The range 0-100 is not enforced: a negative score is below 60, one
+    // above 100 is 80 or more.
+    for (i = 0; i <= 9; i++) {
+        if (scores[i] < 60) {
+            fail++;
+        } else if (scores[i] < 80) {
+            pass++;
+        } else {
+            excellent++;
+        }
+    }
+
+    puts("\n分数段统计：");
+    printf("0-59分：%d人\n", fail);
+    printf("60-79分：%d人\n", pass);
+    printf("80-100分：%d人\n", excellent);
+    return 0;
+}

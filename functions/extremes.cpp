@@ -1,0 +1,49 @@
+// Finds the largest and the smallest element of an array with two scanning
+// functions.
+#include <cstdio>
+
+// Both scans start from element 0, not from 0 itself, so an array of
+// negative numbers still gets its own largest element; len must be at least 1.
+int getMax(const int arr[], int len)
+{
+    int max = arr[0];
+    int i;
+
+    for (i = 1; i < len; i++) {
+        if (arr[i] > max) {
+            max = arr[i];
+        }
+    }
+    return max;
+}
+
+int getMin(const int arr[], int len)
+{
+    int min = arr[0];
+    int i;
+
+    for (i = 1; i < len; i++) {
+        if (arr[i] < min) {
+            min = arr[i];
+        }
+    }
+    return min;
+}
+
+int main(void)
+{
+    int nums[6] = {12, 45, 7, 99, 33, 61};
+    int length = 6;
+    int max;
+    int min;
+    int i;
+
+    max = getMax(nums, length);
+    min = getMin(nums, length);
+    printf("数组元素：");
+    for (i = 0; i < length; i++) {
+        printf("%d ", nums[i]);
+    }
+    printf("\n最大值：%d，最小值：%d\n", max, min);
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The three programs that read nothing and print the same text every run.
+#include "harness/harness.h"
+
+#include <string>
+
+namespace {
+
+using harness::Case;
+
+struct Program {
+    std::string name;
+    Case row;
+};
+
+void PrintTo(const Program &program, std::ostream *out)
+{
+    *out << program.name;
+}
+
+const Program programs[] = {
+    {"flip_list",
+     {"flip_list_reverses_six", "", {}, "原数组：1 2 3 4 5 6 \n反转后：6 5 4 3 2 1 \n", 0, {}}},
+    {"grid_row_totals",
+     {"grid_row_totals_sums_each_row",
+      "",
+      {},
+      "二维数组元素：\n1 2 3 \n4 5 6 \n7 8 9 "
+      "\n第1行元素之和：6\n第2行元素之和：15\n第3行元素之和：24\n",
+      0,
+      {}}},
+    {"mean_of_list",
+     {"mean_of_list_shows_two_decimals",
+      "",
+      {},
+      "数组元素：10 20 30 40 50 \n平均值：30.00\n",
+      0,
+      {}}},
+};
+
+class FixedArrays : public ::testing::TestWithParam<Program> {};
+
+TEST_P(FixedArrays, Run)
+{
+    EXPECT_TRUE(harness::checkRun(GetParam().name, GetParam().row));
+}
+
+std::string rowName(const ::testing::TestParamInfo<Program> &param)
+{
+    return param.param.row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedArrays, ::testing::ValuesIn(programs), rowName);
+
+} // namespace

@@ -1,0 +1,58 @@
+#define main mean_of_list_main
+#include "arrays/mean_of_list.cpp"
+#undef main
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string twoDecimals(float value)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.2f", (double)value);
+    return text;
+}
+
+TEST(CalculateAverage, KeepsTheFraction)
+{
+    const int values[] = {1, 2};
+    float avg = calculateAverage(values, 2);
+    EXPECT_EQ(avg, 1.5f);
+    EXPECT_EQ(twoDecimals(avg), "1.50");
+}
+
+// 4 / 3 rounded to a float: 4 / 3 * 2^23 = 11184810.67, so the nearest float
+// is 11184811 / 2^23 = 1.3333334.
+TEST(CalculateAverage, OneThirdIsAFloat)
+{
+    const int values[] = {1, 1, 2};
+    float avg = calculateAverage(values, 3);
+    EXPECT_EQ(avg, 11184811.0f / 8388608.0f);
+    EXPECT_EQ(twoDecimals(avg), "1.33");
+}
+
+TEST(CalculateAverage, NegativeMean)
+{
+    const int values[] = {-10, 5};
+    EXPECT_EQ(calculateAverage(values, 2), -2.5f);
+}
+
+TEST(CalculateAverage, OneElement)
+{
+    const int values[] = {7};
+    EXPECT_EQ(calculateAverage(values, 1), 7.0f);
+}
+
+// The sum INT_MAX + 1 wraps to -2^31, defined (the sanitizer build checks
+// that), so the mean is -2^30.
+TEST(CalculateAverage, SumWrapsModulo2To32)
+{
+    const int values[] = {INT_MAX, 1};
+    EXPECT_EQ(calculateAverage(values, 2), -1073741824.0f);
+}
+
+} // namespace
