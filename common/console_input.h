@@ -1,11 +1,13 @@
-// Reading typed values the way scanf's "%d" and "%s" read them, with the
-// checks a program needs before it trusts what it got.
+// Reading typed values the way scanf's "%d", "%f" and "%s" read them, with
+// the checks a program needs before it trusts what it got.
 #ifndef COMMON_CONSOLE_INPUT_H
 #define COMMON_CONSOLE_INPUT_H
 
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 // Skips blanks and line ends on standard input; returns the first other
 // character (left unread) or EOF.
@@ -64,6 +66,75 @@ static inline int readInt(int *value)
         return 0;
     }
     *value = (int)number;
+    return 1;
+}
+
+// Reads one number like scanf("%f"), in the plain decimal form only: blanks
+// are skipped, then an optional sign, digits with an optional point and
+// fraction digits (at least one digit in all), and an optional exponent: e
+// or E, an optional sign and digits. The character after the number stays
+// unread, so "12.5元" gives 12.5 and leaves "元". Returns 1 and stores the
+// number in *value, or returns 0 and leaves *value alone when no number was
+// typed (letters, the end of input), when an exponent has no digits ("1e"),
+// when the number runs to 63 characters or more, or when it is too large
+// for a float (1e99).
+// The forms that the C runtimes read differently ("0x1A", "inf", "nan") are
+// not numbers here, and a too-large number is rejected rather than read as
+// infinity, so a program reads the same value wherever it runs.
+static inline int readFloat(float *value)
+{
+    char text[64];
+    const int longest = 63; // characters that text can hold before its NUL
+    int length = 0;
+    int digits = 0;
+    skipBlanks();
+    int c = getchar();
+    if (c == '+' || c == '-') {
+        text[length++] = (char)c;
+        c = getchar();
+    }
+    while (c != EOF && isdigit(c) && length < longest) {
+        text[length++] = (char)c;
+        digits++;
+        c = getchar();
+    }
+    if (c == '.' && length < longest) {
+        text[length++] = (char)c;
+        c = getchar();
+        while (c != EOF && isdigit(c) && length < longest) {
+            text[length++] = (char)c;
+            digits++;
+            c = getchar();
+        }
+    }
+    int exponentDigits = -1; // -1: no exponent typed
+    if (digits > 0 && (c == 'e' || c == 'E') && length < longest) {
+        text[length++] = (char)c;
+        c = getchar();
+        if ((c == '+' || c == '-') && length < longest) {
+            text[length++] = (char)c;
+            c = getchar();
+        }
+        exponentDigits = 0;
+        while (c != EOF && isdigit(c) && length < longest) {
+            text[length++] = (char)c;
+            exponentDigits++;
+            c = getchar();
+        }
+    }
+    if (c != EOF) {
+        ungetc(c, stdin);
+    }
+    if (digits == 0 || exponentDigits == 0 || length == longest) {
+        return 0;
+    }
+    text[length] = '\0';
+    // strtof rounds the decimal text to the nearest float, as "%f" does.
+    float number = strtof(text, NULL);
+    if (number > FLT_MAX || number < -FLT_MAX) {
+        return 0;
+    }
+    *value = number;
     return 1;
 }
 

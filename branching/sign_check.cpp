@@ -1,0 +1,24 @@
+// Says whether a typed integer is positive, negative or zero.
+#include <cstdio>
+
+#include "common/console_input.h"
+
+int main(void)
+{
+    int num;
+
+    printf("请输入一个整数：");
+    if (!readInt(&num)) {
+        puts("输入错误！");
+        return 0;
+    }
+
+    if (num > 0) {
+        printf("%d是正数\n", num);
+    } else if (num < 0) {
+        printf("%d是负数\n", num);
+    } else {
+        puts("输入的数是0");
+    }
+    return 0;
+}
