@@ -1,0 +1,23 @@
+#include "harness/harness.h"
+
+namespace {
+
+using harness::Case;
+
+// The greeting goes to the heap, not to the console; under the sanitizers
+// the kept block must not count as a leak.
+const Case cases[] = {
+    {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
+    {"reads_no_input", "Hello\n", {}, "", 0, {}},
+};
+
+class HelloHeap : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HelloHeap, Run)
+{
+    EXPECT_TRUE(harness::checkRun("hello_heap", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HelloHeap, ::testing::ValuesIn(cases), harness::caseName);
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "harness/harness.h"
+
+namespace {
+
+using harness::Case;
+
+// B by its direct road of 10; C through B, 10 + 5 = 15, shorter than its
+// direct road of 20. The arrow is one GBK character.
+const std::string output = "从A到B的最短距离：10米，路径：A→B\n"
+                           "从A到C的最短距离：15米，路径：A→B→C\n";
+
+const Case cases[] = {
+    {"prints_the_two_routes", "", {}, output, 0, {}},
+    {"reads_no_input", "1 2\n", {}, output, 0, {}},
+};
+
+class RouteDemo : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RouteDemo, Run)
+{
+    EXPECT_TRUE(harness::checkRun("route_demo", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RouteDemo, ::testing::ValuesIn(cases), harness::caseName);
+
+TEST(RouteDemoText, ArrowIsTheGbkBytesA1Fa)
+{
+    EXPECT_EQ(std::string("→"), harness::bytesFromHex("A1 FA"));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "harness/harness.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+// The address is the runtime's own %p text and may change from run to run,
+// so the run is checked line by line: three fixed lines, and two lines that
+// show one and the same address.
+const std::string initialLine = "变量num的初始值：10";
+const std::string throughPointerLine = "通过指针访问num的值：10";
+const std::string addressPrefix = "变量num的地址：";
+const std::string pointerPrefix = "指针p存储的地址：";
+const std::string changedLine = "通过指针修改后，num的值：20";
+
+std::vector<std::string> consoleLines(const std::string &output)
+{
+    const std::string newline = harness::consoleText("\n");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    size_t end;
+    while ((end = output.find(newline, start)) != std::string::npos) {
+        lines.push_back(output.substr(start, end - start));
+        start = end + newline.size();
+    }
+    if (start < output.size()) {
+        lines.push_back(output.substr(start)); // an unended last line
+    }
+    return lines;
+}
+
+bool startsWith(const std::string &text, const std::string &prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// glibc writes 0x and lower-case hex digits, msvcrt eight upper-case ones.
+bool isAddress(const std::string &text)
+{
+    size_t digits = startsWith(text, "0x") ? 2 : 0;
+    if (digits == text.size()) {
+        return false;
+    }
+    bool nonZero = false;
+    for (size_t i = digits; i < text.size(); i++) {
+        if (!isxdigit(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+        nonZero = nonZero || text[i] != '0';
+    }
+    return nonZero;
+}
+
+TEST(AddressDemo, ShowsOneAddressTwiceAndTheWriteThroughThePointer)
+{
+    harness::Result run = harness::runProgram("address_demo", "");
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.files.empty());
+
+    ASSERT_TRUE(run.output.size() >= 2 &&
+                run.output.compare(run.output.size() - harness::consoleText("\n").size(),
+                                   std::string::npos, harness::consoleText("\n")) == 0)
+        << "the last line ends with a newline:\n"
+        << harness::visible(run.output);
+    std::vector<std::string> lines = consoleLines(run.output);
+    ASSERT_EQ(lines.size(), 5u) << harness::visible(run.output);
+    EXPECT_EQ(lines[0], initialLine);
+    EXPECT_EQ(lines[1], throughPointerLine);
+    ASSERT_TRUE(startsWith(lines[2], addressPrefix)) << harness::visible(lines[2]);
+    ASSERT_TRUE(startsWith(lines[3], pointerPrefix)) << harness::visible(lines[3]);
+    std::string address = lines[2].substr(addressPrefix.size());
+    std::string stored = lines[3].substr(pointerPrefix.size());
+    EXPECT_TRUE(isAddress(address)) << harness::visible(address);
+    EXPECT_EQ(address, stored);
+    EXPECT_EQ(lines[4], changedLine);
+}
+
+} // namespace

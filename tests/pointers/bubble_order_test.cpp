@@ -1,0 +1,26 @@
+#include "harness/harness.h"
+
+namespace {
+
+using harness::Case;
+
+// Every number is followed by a space, the last one too.
+const Case cases[] = {
+    {"prints_before_and_after_sorting",
+     "",
+     {},
+     "排序前数组：5 2 8 1 9 3 \n排序后数组：1 2 3 5 8 9 \n",
+     0,
+     {}},
+};
+
+class BubbleOrder : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BubbleOrder, Run)
+{
+    EXPECT_TRUE(harness::checkRun("bubble_order", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BubbleOrder, ::testing::ValuesIn(cases), harness::caseName);
+
+} // namespace
