@@ -27,11 +27,16 @@ done
 #   C code does and as the course shows them, not in the innermost block.
 # - constVariable in occurrences: its array is the data model's plain
 #   array of ten ints, written as the course writes it.
+# - cstyleCast: the programs are C-style C++ and cast as C does, e.g.
+#   (void *)p for %p and (char *)malloc(100).
+# - memleak in hello_heap: its one heap block is left for the end of the
+#   process to release, which is what that program shows.
 echo "== cppcheck"
 if ! cppcheck --quiet --std=c++20 --language=c++ -I. \
     --enable=warning,style,performance,portability \
     --suppress=missingIncludeSystem --suppress=variableScope \
-    --suppress=constVariable:arrays/occurrences.cpp \
+    --suppress=constVariable:arrays/occurrences.cpp --suppress=cstyleCast \
+    --suppress=memleak:intro/hello_heap.cpp \
     --inline-suppr --error-exitcode=1 \
     "${sources[@]}" common/*.h; then
     status=1
