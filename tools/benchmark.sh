@@ -7,7 +7,10 @@
 #
 # Uses the builds of the ci and windows presets (built first if needed).
 # Each case runs in a fresh folder of its own, with standard input from a
-# file and standard output to /dev/null.
+# file and standard output to /dev/null natively. Under Wine the output goes
+# to a file instead: the Windows runtime takes /dev/null (a character
+# device, like NUL on Windows) for a console and writes every character
+# with a call of its own, which would time the device, not the program.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,7 +44,6 @@ fi
 # the programs whose work grows with their input.
 line999=$(printf 'word %.0s' $(seq 199))word
 cases=(
-    "empty|empty||base"
     "roster_store|roster_store||base"
     "roster_patch|roster_patch||base"
     "roster_plain|roster_plain||base"
@@ -103,33 +105,39 @@ prepare() { # folder program
     esac
 }
 
+# Each case is timed in one hyperfine run together with the empty program
+# on the same input, so that both see the same load on the machine.
 run_platform() { # native|wine
-    local platform=$1 index=0 entry name program input group binary folder
+    local platform=$1 index=0 entry name program input group binary empty folder
     for entry in "${cases[@]}"; do
         IFS='|' read -r name program input group <<< "$entry"
         index=$((index + 1))
+        [ "$program" = empty ] && continue
         if [ "$platform" = native ]; then
             binary=$root/build/ci/bin/$program
-            [ "$program" = empty ] && binary=$bench/empty
+            empty=$bench/empty
             launcher=""
-            options=(--warmup 3 --min-runs 20)
+            sink=/dev/null
+            options=(--warmup 3 --min-runs 30)
         else
             binary=$root/build/windows/bin/$program.exe
-            [ "$program" = empty ] && binary=$bench/empty.exe
+            empty=$bench/empty.exe
             launcher="wine "
-            options=(--warmup 2 --runs 10)
+            sink=output.txt
+            options=(--warmup 2 --runs 12)
         fi
-        if [ ! -x "$binary" ] && [ ! -f "$binary" ]; then
+        if [ ! -f "$binary" ]; then
             echo "-- $name: $binary not built, skipped" >&2
             continue
         fi
-        printf "$input" | iconv -f UTF-8 -t GBK > "$bench/inputs/$index"
+        printf -- "$input" | iconv -f UTF-8 -t GBK > "$bench/inputs/$index"
         folder=$bench/run/$platform-$index
         prepare "$folder" "$program"
         echo "-- $platform: $name" >&2
-        (cd "$folder" && hyperfine --style none "${options[@]}" -n "$name" \
+        (cd "$folder" && hyperfine --style none "${options[@]}" \
             --export-json "$bench/json/$platform-$index.json" \
-            "$launcher$binary < $bench/inputs/$index > /dev/null") > /dev/null
+            -n empty "$launcher$empty < $bench/inputs/$index > $sink" \
+            -n "$name" "$launcher$binary < $bench/inputs/$index > $sink") > /dev/null
         if [ "$program" = star_rhombus ]; then
             (cd "$folder" && $launcher"$binary" < "$bench/inputs/$index" | wc -c) \
                 > "$bench/json/$platform-$index.bytes"
@@ -138,8 +146,8 @@ run_platform() { # native|wine
     done
 }
 
-rm -f "$bench"/json/*
-[ "$which" != wine ] && run_platform native
+[ "$which" != wine ] && rm -f "$bench"/json/native* && run_platform native
+[ "$which" != native ] && rm -f "$bench"/json/wine*
 [ "$which" != native ] && run_platform wine
 [ "$which" != native ] && wineserver -k 2> /dev/null
 
@@ -154,30 +162,28 @@ def load(platform):
         return rows
     for line in open(path):
         index, name, group = line.rstrip("\n").split("|")
-        result = json.load(open(os.path.join(folder, f"{platform}-{index}.json")))["results"][0]
+        empty, case = json.load(open(os.path.join(folder, f"{platform}-{index}.json")))["results"]
         size = os.path.join(folder, f"{platform}-{index}.bytes")
-        rows[name] = (group, result["mean"], result["stddev"] or 0.0,
-                      int(open(size).read()) if os.path.exists(size) else None)
+        rows[name] = {"group": group, "mean": case["mean"], "stddev": case["stddev"] or 0.0,
+                      "empty": empty["mean"],
+                      "size": int(open(size).read()) if os.path.exists(size) else None}
     return rows
 
-native, wine = load("native"), load("wine")
-names = list(native) or list(wine)
-for name in wine:
-    if name not in names:
-        names.append(name)
+def ms(seconds):
+    return f"{seconds * 1000:.1f} ms" if seconds < 10 else f"{seconds:.2f} s"
 
 def cell(rows, name):
     if name not in rows:
         return "—", "—"
-    group, mean, stddev, size = rows[name]
-    empty = rows.get("empty")
-    ratio = f"{mean / empty[1]:.2f}" if empty else "—"
-    text = f"{mean * 1000:.2f} ± {stddev * 1000:.2f} ms"
-    if size and empty and mean > empty[1]:
+    row = rows[name]
+    text = f"{ms(row['mean'])} ± {ms(row['stddev'])}"
+    if row["size"] and row["mean"] > row["empty"]:
         # Output bytes over the time beyond starting a process.
-        text += f", {size / (mean - empty[1]) / 1e6:.0f} MB/s"
-    return text, ratio
+        text += f", {row['size'] / (row['mean'] - row['empty']) / 1e6:.0f} MB/s"
+    return text, f"{row['mean'] / row['empty']:.2f} (empty {ms(row['empty'])})"
 
+native, wine = load("native"), load("wine")
+names = list(native) + [name for name in wine if name not in native]
 print("| Case | Native | × empty | Wine | × empty |")
 print("|---|---|---|---|---|")
 for name in names:
@@ -187,12 +193,13 @@ for name in names:
 
 # The targets, natively.
 print()
-empty = native.get("empty")
-for name, (group, mean, stddev, size) in native.items():
-    if group == "base" and name != "empty" and empty and mean > 1.2 * empty[1]:
-        print(f"target missed: {name} takes {mean / empty[1]:.2f} times the empty program")
-    if name.endswith(" 2147483647") and name.split()[0] in ("running_product", "triangle_total") and mean >= 1.0:
-        print(f"target missed: {name} takes {mean:.2f} s")
-    if size and size > 1e6 and empty and size / (mean - empty[1]) < 100e6:
-        print(f"target missed: {name} writes {size / (mean - empty[1]) / 1e6:.0f} MB/s")
+for name, row in native.items():
+    ratio = row["mean"] / row["empty"]
+    if row["group"] == "base" and ratio > 1.2:
+        print(f"target missed: {name} takes {ratio:.2f} times the empty program")
+    if name.split()[0] in ("running_product", "triangle_total") and name.endswith(" 2147483647") \
+            and row["mean"] >= 1.0:
+        print(f"target missed: {name} takes {row['mean']:.2f} s")
+    if row["size"] and row["size"] > 1e6 and row["size"] / (row["mean"] - row["empty"]) < 100e6:
+        print(f"target missed: {name} writes {row['size'] / (row['mean'] - row['empty']) / 1e6:.0f} MB/s")
 PY
