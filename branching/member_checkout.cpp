@@ -12,12 +12,18 @@ int main(void)
     char is_sale;
     float pay;
 
-    // All three answers are read before any of them is judged. A word longer
-    // than 9 bytes is cut short in member and so matches no level.
+    // All three answers are read before any of them is judged.
     printf("请输入会员等级（普通/银卡/金卡）：");
-    if (readWord(member, (int)sizeof member) < 0) {
+    int memberLength = readWord(member, (int)sizeof member);
+    if (memberLength < 0) {
         puts("会员等级输入错误！");
         return 0;
+    }
+    // A word longer than 9 bytes was cut short in member, and a word with a
+    // NUL byte in it would look shorter to strcmp: neither is a level, so
+    // member is emptied and matches none of them.
+    if (memberLength != (int)strlen(member)) {
+        member[0] = '\0';
     }
     printf("请输入消费金额（元）：");
     if (!readFloat(&amount)) {

@@ -88,6 +88,13 @@ const Case rejections[] = {
      levelRejected,
      0,
      {}},
+    // strcmp would stop at the NUL and see 普通.
+    {"level_with_a_nul_byte_inside",
+     std::string("普通") + '\0' + "x\n100\nn\n",
+     {},
+     levelRejected,
+     0,
+     {}},
     {"level_of_exactly_nine_bytes", "金卡金卡x\n100\ny\n", {}, levelRejected, 0, {}},
     {"unknown_answer", "普通\n100\nx\n", {}, saleRejected, 0, {}},
     {"answer_is_judged_before_the_level", "钻石\n100\nx\n", {}, saleRejected, 0, {}},

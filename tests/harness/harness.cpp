@@ -181,7 +181,15 @@ Result runProgram(const std::string &name, const std::string &input, const Files
     if (settings().windows) {
         path += ".exe";
     }
-    return runPath(path, input, before);
+    Result result = runPath(path, input, before);
+    // Now and then a program started through Wine never gets going (the
+    // Wine server itself stalls); one more try tells that apart from a
+    // program that really hangs, which times out again. Native runs get no
+    // second try.
+    if (result.timedOut && !settings().launcher.empty()) {
+        result = runPath(path, input, before);
+    }
+    return result;
 }
 
 Result runPath(const std::string &path, const std::string &input, const Files &before)
