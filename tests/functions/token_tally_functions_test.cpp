@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +43,9 @@ TEST(CountWords, StopsAtTheFirstNul)
 // Runs readText on a file standing in for the console; returns the prompt.
 std::string readFrom(const std::string &input, char *text, int maxSize)
 {
-    std::string path = ::testing::TempDir() + "token_tally_input.txt";
+    // One file per process: ctest runs these tests side by side.
+    std::string path =
+        ::testing::TempDir() + "token_tally_input_" + std::to_string(getpid()) + ".txt";
     FILE *fp = fopen(path.c_str(), "wb");
     fwrite(input.data(), 1, input.size(), fp);
     fclose(fp);
