@@ -31,42 +31,48 @@ static inline int skipBlanks(void)
 // range is rejected, never wrapped.
 static inline int readInt(int *value)
 {
-    int c = skipBlanks();
+    skipBlanks();
+    int c = getchar();
     int negative = 0;
     if (c == '+' || c == '-') {
         negative = (c == '-');
-        getchar();
         c = getchar();
-        if (c != EOF) {
-            ungetc(c, stdin);
-        }
     }
-    if (c == EOF || !isdigit(c)) {
-        return 0;
-    }
-    // Collect the magnitude in a wider type, stopping it from growing past
-    // the largest magnitude an int can hold (INT_MIN's).
-    long long magnitude = 0;
+    // The magnitude is collected in a wider type and stops growing once it
+    // is past anything an int can hold, so no digit count can overflow it.
     const long long limit = -(long long)INT_MIN;
-    int tooLarge = 0;
-    c = getchar();
+    long long magnitude = 0;
+    int sawDigit = 0;
     while (c != EOF && isdigit(c)) {
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > limit) {
-            tooLarge = 1;
-            magnitude = limit + 1;
+        if (magnitude <= limit) {
+            magnitude = magnitude * 10 + (c - '0');
         }
+        sawDigit = 1;
         c = getchar();
     }
     if (c != EOF) {
         ungetc(c, stdin);
     }
     long long number = negative ? -magnitude : magnitude;
-    if (tooLarge || number < INT_MIN || number > INT_MAX) {
+    if (!sawDigit || number < INT_MIN || number > INT_MAX) {
         return 0;
     }
     *value = (int)number;
     return 1;
+}
+
+// Appends the digits that follow on standard input to text, while it has
+// room below longest; *c is the character at hand and afterwards the first
+// one not taken. Returns how many digits were appended.
+static inline int copyDigits(char *text, int *length, int longest, int *c)
+{
+    int digits = 0;
+    while (*c != EOF && isdigit(*c) && *length < longest) {
+        text[(*length)++] = (char)*c;
+        digits++;
+        *c = getchar();
+    }
+    return digits;
 }
 
 // Reads one number like scanf("%f"), in the plain decimal form only: blanks
@@ -93,19 +99,11 @@ static inline int readFloat(float *value)
         text[length++] = (char)c;
         c = getchar();
     }
-    while (c != EOF && isdigit(c) && length < longest) {
-        text[length++] = (char)c;
-        digits++;
-        c = getchar();
-    }
+    digits += copyDigits(text, &length, longest, &c);
     if (c == '.' && length < longest) {
         text[length++] = (char)c;
         c = getchar();
-        while (c != EOF && isdigit(c) && length < longest) {
-            text[length++] = (char)c;
-            digits++;
-            c = getchar();
-        }
+        digits += copyDigits(text, &length, longest, &c);
     }
     int exponentDigits = -1; // -1: no exponent typed
     if (digits > 0 && (c == 'e' || c == 'E') && length < longest) {
@@ -115,12 +113,7 @@ static inline int readFloat(float *value)
             text[length++] = (char)c;
             c = getchar();
         }
-        exponentDigits = 0;
-        while (c != EOF && isdigit(c) && length < longest) {
-            text[length++] = (char)c;
-            exponentDigits++;
-            c = getchar();
-        }
+        exponentDigits = copyDigits(text, &length, longest, &c);
     }
     if (c != EOF) {
         ungetc(c, stdin);
