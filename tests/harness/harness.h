@@ -38,7 +38,13 @@ Entry symlinkTo(const std::string &target);
 // bytesFromHex("65 00 00 00") is the four bytes 0x65 0 0 0.
 std::string bytesFromHex(const std::string &hex);
 
-// One row of a program's table.
+// How much a row counts when a student checks their own version: basic rows
+// are the described dialogue that every correct version shows; robust rows
+// are this project's own answers to bad input and file faults.
+enum class Tier { basic, robust };
+
+// One row of a program's table. Rows are written with designated
+// initializers, leaving out what is empty or 0.
 struct Case {
     std::string name; // what the row proves, as an identifier
     std::string input;
@@ -46,6 +52,11 @@ struct Case {
     std::string output; // with "\n" for every console newline
     int status = 0;
     Files after; // every entry left in the directory
+    Tier tier = Tier::basic;
+    // The row passes on Linux only because CR LF in a text file is read as
+    // one newline, as the Windows runtime's text mode reads it.
+    bool windowsTextRead = false;
+    std::string description{}; // what the row shows, in Simplified Chinese
 };
 
 void PrintTo(const Case &row, std::ostream *out);
