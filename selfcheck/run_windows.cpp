@@ -1,0 +1,316 @@
+// Running a program on Windows: a fresh folder, standard input from a file
+// (its shared file pointer tells how much the program read), standard
+// output through a pipe read by a thread that stops at the cap, standard
+// error discarded (Wine's debugger writes there), and a time limit on the
+// process itself, so that it holds when the program closes its output. The
+// program runs in a Job Object that bounds its memory and processes and is
+// killed with everything it started when the job is closed.
+#include "core.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace harness {
+
+namespace {
+
+std::string temporaryBase()
+{
+    char folder[MAX_PATH + 1];
+    DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) {
+        return ".\\";
+    }
+    return std::string(folder, length);
+}
+
+// A new folder or file name under the temporary folder.
+std::string freshName(const char *prefix)
+{
+    static unsigned counter = 0;
+    char name[96];
+    wsprintfA(name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(), ++counter);
+    return temporaryBase() + name;
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                         &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != bytes.size()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string readFile(const std::string &path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return bytes;
+    }
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        bytes.append(buffer, got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+void placeFiles(const std::string &dir, const Files &files)
+{
+    for (const auto &[name, entry] : files) {
+        std::string path = dir + "\\" + name;
+        if (entry.kind == Entry::File) {
+            writeFile(path, entry.bytes);
+        } else if (entry.kind == Entry::Directory) {
+            if (!CreateDirectoryA(path.c_str(), nullptr)) {
+                throw std::runtime_error("cannot make " + path);
+            }
+        } else {
+            throw std::runtime_error("links are not made on Windows: " + path);
+        }
+    }
+}
+
+// Lists the folder and removes what it holds (one level of folders deep,
+// as the programs make no deeper ones; a deeper tree is removed as well).
+void removeTree(const std::string &dir)
+{
+    WIN32_FIND_DATAA item;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &item);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = item.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            std::string path = dir + "\\" + name;
+            if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &item));
+        FindClose(search);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+Files listFiles(const std::string &dir)
+{
+    Files files;
+    WIN32_FIND_DATAA item;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &item);
+    if (search == INVALID_HANDLE_VALUE) {
+        return files;
+    }
+    do {
+        std::string name = item.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[name] = directory();
+        } else {
+            files[name] = Entry(readFile(dir + "\\" + name));
+        }
+    } while (FindNextFileA(search, &item));
+    FindClose(search);
+    return files;
+}
+
+struct Reader {
+    HANDLE pipe = nullptr;
+    std::string bytes;
+    size_t cap = 0;
+    bool overflowed = false;
+    HANDLE overflow = nullptr; // set when bytes reach past the cap
+};
+
+DWORD WINAPI readOutput(LPVOID parameter)
+{
+    Reader *reader = static_cast<Reader *>(parameter);
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(reader->pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        reader->bytes.append(buffer, got);
+        if (reader->bytes.size() > reader->cap) {
+            reader->overflowed = true;
+            SetEvent(reader->overflow);
+            break;
+        }
+    }
+    return 0;
+}
+
+double now()
+{
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The program's command line: its path in quotes.
+std::string quoted(const std::string &path)
+{
+    return "\"" + path + "\"";
+}
+
+HANDLE makeJob(const Limits &limits)
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job == nullptr) {
+        return nullptr;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
+    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (limits.confine) {
+        info.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+                                                 JOB_OBJECT_LIMIT_JOB_MEMORY |
+                                                 JOB_OBJECT_LIMIT_JOB_TIME;
+        info.BasicLimitInformation.ActiveProcessLimit = 8;
+        info.JobMemoryLimit = SIZE_T(512) << 20;
+        // CPU time of the whole job, in 100-nanosecond units.
+        info.BasicLimitInformation.PerJobUserTimeLimit.QuadPart =
+            static_cast<LONGLONG>((limits.seconds + 1) * 1e7);
+    }
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info)) {
+        // Not every limit is known everywhere (Wine); the job still kills
+        // what the program leaves behind.
+        info = {};
+        info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
+    }
+    return job;
+}
+
+} // namespace
+
+Result runPath(const std::string &path, const std::vector<std::string> &launcher,
+               const std::string &input, const Files &before, const Limits &limits)
+{
+    Result result;
+    std::string dir = freshName("course-run");
+    if (!CreateDirectoryA(dir.c_str(), nullptr)) {
+        throw std::runtime_error("cannot make " + dir);
+    }
+    placeFiles(dir, before);
+
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    std::string inputPath = freshName("course-input");
+    writeFile(inputPath, input);
+    HANDLE inputFile = CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                                   OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE nothing = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+    HANDLE readEnd, writeEnd;
+    if (inputFile == INVALID_HANDLE_VALUE || !CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        throw std::runtime_error("cannot set up the standard handles");
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    std::string line;
+    for (const std::string &word : launcher) {
+        line += quoted(word) + " ";
+    }
+    line += quoted(path);
+    std::vector<char> mutableLine(line.begin(), line.end());
+    mutableLine.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputFile;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = nothing;
+    PROCESS_INFORMATION process = {};
+    HANDLE job = makeJob(limits);
+    // A crash ends the program with its exception code, without a dialog
+    // box or a debugger; the child inherits this error mode.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    double start = now();
+    BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
+                                  CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, dir.c_str(),
+                                  &startup, &process);
+    CloseHandle(writeEnd);
+    CloseHandle(nothing);
+    if (!started) {
+        CloseHandle(readEnd);
+        CloseHandle(inputFile);
+        if (job != nullptr) {
+            CloseHandle(job);
+        }
+        removeTree(dir);
+        result.status = 127;
+        return result;
+    }
+    if (job != nullptr) {
+        AssignProcessToJobObject(job, process.hProcess);
+    }
+    Reader reader;
+    reader.pipe = readEnd;
+    reader.cap = limits.outputBytes;
+    reader.overflow = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, readOutput, &reader, 0, nullptr);
+    ResumeThread(process.hThread);
+
+    HANDLE waited[2] = {process.hProcess, reader.overflow};
+    DWORD milliseconds = static_cast<DWORD>(limits.seconds * 1000);
+    DWORD which = WaitForMultipleObjects(2, waited, FALSE, milliseconds);
+    if (which != WAIT_OBJECT_0) {
+        result.outputLimited = which == WAIT_OBJECT_0 + 1;
+        result.timedOut = !result.outputLimited;
+        if (job != nullptr) {
+            TerminateJobObject(job, 1);
+        }
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    result.seconds = now() - start;
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.status = static_cast<int>(code);
+    // What the program started and left running goes with the job; then
+    // the pipe has no writer left and the reader ends.
+    if (job != nullptr) {
+        TerminateJobObject(job, 1);
+        CloseHandle(job);
+    }
+    if (WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0) {
+        CancelIoEx(readEnd, nullptr);
+        WaitForSingleObject(thread, 1000);
+    }
+    CloseHandle(thread);
+    CloseHandle(readEnd);
+    CloseHandle(reader.overflow);
+    result.output = reader.bytes;
+    if (result.output.size() > limits.outputBytes) {
+        result.output.resize(limits.outputBytes);
+    }
+    LARGE_INTEGER zero = {}, offset = {};
+    if (SetFilePointerEx(inputFile, zero, &offset, FILE_CURRENT)) {
+        result.inputConsumed = static_cast<size_t>(offset.QuadPart);
+    }
+    CloseHandle(inputFile);
+    DeleteFileA(inputPath.c_str());
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    result.files = listFiles(dir);
+    removeTree(dir);
+    return result;
+}
+
+} // namespace harness
