@@ -22,13 +22,17 @@ const char *const causeOutput = "output";
 
 namespace {
 
+// Drops the CRs (one or more) before each LF.
 std::string withoutCarriageReturns(const std::string &text)
 {
     std::string out;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            out += text[i];
+    for (char c : text) {
+        if (c == '\n') {
+            while (!out.empty() && out.back() == '\r') {
+                out.pop_back();
+            }
         }
+        out += c;
     }
     return out;
 }

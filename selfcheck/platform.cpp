@@ -85,7 +85,7 @@ std::string makeTemporaryFolder()
     }
     for (unsigned attempt = 0; attempt < 100; attempt++) {
         char name[64];
-        wsprintfA(name, "selfcheck-%lu-%lu-%u", GetCurrentProcessId(), GetTickCount(), attempt);
+        snprintf(name, sizeof name, "selfcheck-%lu-%lu-%u", GetCurrentProcessId(), GetTickCount(), attempt);
         std::string folder = std::string(base, length) + name;
         if (CreateDirectoryA(folder.c_str(), nullptr)) {
             return folder;

@@ -256,6 +256,7 @@ std::string crashName(const harness::Result &result, const Host &host)
     }
     std::string code = "，信号 " + std::to_string(result.signal) + "，退出状态 " +
                        std::to_string(128 + result.signal);
+#ifndef _WIN32
     switch (result.signal) {
     case SIGSEGV:
         return "段错误（SIGSEGV" + code + "）";
@@ -274,17 +275,23 @@ std::string crashName(const harness::Result &result, const Host &host)
     case SIGKILL:
         return "被系统终止（SIGKILL" + code + "，可能是内存用得太多）";
     default:
-        return "被信号终止（" + code.substr(3) + "）";
+        break;
     }
+#endif
+    return "被信号终止（" + code.substr(3) + "）";
 }
 
 std::string crashFix(const harness::Result &result, const Host &host)
 {
     unsigned code = static_cast<unsigned>(result.status);
-    bool division = host.windows ? code == 0xC0000094u || code == 0xC0000095u
-                                 : result.signal == SIGFPE;
-    bool memory = host.windows ? code == 0xC0000005u : result.signal == SIGSEGV ||
-                                                           result.signal == SIGBUS;
+    bool division = code == 0xC0000094u || code == 0xC0000095u;
+    bool memory = code == 0xC0000005u;
+#ifndef _WIN32
+    if (!host.windows) {
+        division = result.signal == SIGFPE;
+        memory = result.signal == SIGSEGV || result.signal == SIGBUS;
+    }
+#endif
     if (division) {
         return "做除法或取余（/、%）之前先判断除数是不是 0；整数除以 0 会让程序崩溃。";
     }
@@ -292,7 +299,7 @@ std::string crashFix(const harness::Result &result, const Host &host)
         return "检查数组下标是否越界、指针是否为空或没有初始化、scanf 的变量前是否漏了 &、"
                "递归是否有结束条件。";
     }
-    if (host.windows ? code == 0xC00000FDu : false) {
+    if (host.windows && code == 0xC00000FDu) {
         return "递归没有结束条件，或局部数组太大。";
     }
     return "程序异常结束：检查数组下标、指针和除数。";
@@ -412,7 +419,7 @@ std::string fileProblems(const Report &report, const CaseRun &run)
                    integer(static_cast<long long>(problem.expected.size())) + " 字节，实际 " +
                    integer(static_cast<long long>(problem.actual.size())) + " 字节；";
             char offset[32];
-            snprintf(offset, sizeof offset, "0x%zX", problem.offset);
+            snprintf(offset, sizeof offset, "0x%llX", static_cast<unsigned long long>(problem.offset));
             out += "第一处不同在偏移 " + std::string(offset) + "（第 " +
                    integer(static_cast<long long>(problem.offset + 1)) + " 个字节）：";
             auto byteAt = [](const std::string &bytes, size_t at) {
@@ -576,12 +583,18 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
     out += row.input.empty() ? std::string("（没有输入）\n") : "\n" + numbered(visibleGbk(row.input));
     out += "    你的程序的会话（输入放在它回答的提示之后）：\n";
     out += session(result.output, row.input, verdict.actualUtf8);
-    out += row.judge != nullptr ? "    期望的输出（一个例子，随机的部分每次不同）：\n"
-                                : "    期望的输出：\n";
-    out += numbered(visibleGbk(expected));
-    out += verdict.actualUtf8 ? "    实际的输出（按 UTF-8 解码）：\n" : "    实际的输出：\n";
-    out += numbered(verdict.actualUtf8 ? visibleUtf8(result.output) : visibleGbk(result.output));
-    out += "    （· 是行末空格，\\n 是换行，\\r 是回车，\\t 是制表符，\\xNN 是无法解码的字节）\n";
+    if (row.judge == nullptr && result.output == expected) {
+        out += "    输出和期望的一样。\n";
+    } else {
+        out += row.judge != nullptr ? "    期望的输出（一个例子，随机的部分每次不同）：\n"
+                                    : "    期望的输出：\n";
+        out += numbered(visibleGbk(expected));
+        out += verdict.actualUtf8 ? "    实际的输出（按 UTF-8 解码）：\n" : "    实际的输出：\n";
+        out += numbered(verdict.actualUtf8 ? visibleUtf8(result.output)
+                                           : visibleGbk(result.output));
+        out += "    （· 是行末空格，\\n 是换行，\\r 是回车，\\t 是制表符，\\xNN "
+               "是无法解码的字节）\n";
+    }
     if (!verdict.judged.empty()) {
         out += "    不符合：" + verdict.judged + "\n";
     } else if (verdict.cause == causeExitStatus || verdict.cause == causeFiles ||
@@ -612,8 +625,13 @@ void printSummary(Console &console, const Report &report)
                       "　健壮：通过 " + integer(passed[1]) + "/" + integer(total[1]) + "\n";
     if (report.exitStatus() == 0) {
         out += "结论：全部基本用例都通过了。";
-        out += passed[1] == total[1] ? "健壮用例也全部通过。\n"
-                                     : "健壮用例是本项目对错误输入和文件故障的处理，只作参考。\n";
+        if (total[1] == 0) {
+            out += "\n";
+        } else if (passed[1] == total[1]) {
+            out += "健壮用例也全部通过。\n";
+        } else {
+            out += "健壮用例是本项目对错误输入和文件故障的处理，只作参考。\n";
+        }
     } else {
         out += "结论：没有通过，还有 " + integer(total[0] - passed[0]) + " 个基本用例不对。\n";
     }

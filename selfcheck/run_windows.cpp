@@ -10,6 +10,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace harness {
@@ -31,7 +32,7 @@ std::string freshName(const char *prefix)
 {
     static unsigned counter = 0;
     char name[96];
-    wsprintfA(name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(), ++counter);
+    snprintf(name, sizeof name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(), ++counter);
     return temporaryBase() + name;
 }
 
