@@ -128,25 +128,32 @@ bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
     return true;
 }
 
-// The folder that holds datafiles/ and common/ for the compiler: the
-// project itself, or on Windows a copy of its headers kept in this program.
-std::string includeFolder(const std::string &work)
+// The folder that holds datafiles/ and common/ for the compiler: on Linux
+// the project itself for a UTF-8 source. Otherwise the copy of the headers
+// kept in this program is written into work, converted to GBK for a GBK
+// source, since the compiler reads every file in the source's charset.
+std::string includeFolder(const std::string &work, selfcheck::SourceEncoding encoding)
 {
-#ifdef _WIN32
-    std::string folder = work + "\\include";
+#ifndef _WIN32
+    if (encoding == selfcheck::SourceEncoding::Utf8) {
+        return SELFCHECK_PROJECT_DIR;
+    }
+#endif
+    std::string folder = work + selfcheck::separator() + "include";
     for (size_t i = 0; i < selfcheck::embeddedHeaderCount; i++) {
         const selfcheck::EmbeddedFile &file = selfcheck::embeddedHeaders[i];
-        std::string path = folder + "\\" + file.path;
+        std::string path = folder + selfcheck::separator() + file.path;
         for (char &c : path) {
-            c = c == '/' ? '\\' : c;
+            c = c == '/' ? selfcheck::separator() : c;
         }
-        selfcheck::writeFile(path, std::string(file.bytes, file.size));
+        std::string bytes(file.bytes, file.size);
+        std::string gbk;
+        if (encoding == selfcheck::SourceEncoding::Gbk && selfcheck::utf8ToGbk(bytes, &gbk)) {
+            bytes = gbk;
+        }
+        selfcheck::writeFile(path, bytes);
     }
     return folder;
-#else
-    (void)work;
-    return SELFCHECK_PROJECT_DIR;
-#endif
 }
 
 void printHeader(Console &console, const selfcheck::Report &report, const std::string &file)
@@ -166,7 +173,7 @@ bool build(Console &console, bool quiet, const std::string &source, const std::s
     selfcheck::SourceEncoding encoding = selfcheck::detectEncoding(text);
     *built = work + selfcheck::separator() + program + (report->host.windows ? ".exe" : "");
     std::vector<std::string> command =
-        selfcheck::compileCommand(source, *built, includeFolder(work), encoding,
+        selfcheck::compileCommand(source, *built, includeFolder(work, encoding), encoding,
                                   report->host.windows);
     if (!quiet) {
         console.text(encoding == selfcheck::SourceEncoding::Gbk
