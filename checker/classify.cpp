@@ -125,8 +125,8 @@ bool newlinesAfterPrompts(const std::string &expected, std::string actual)
 }
 
 // The cause of a difference in the console output; the exit status and
-// files are not looked at.
-std::string outputCause(const std::string &expected, const std::string &actual)
+// files are not looked at. Only a program that reads input has prompts.
+std::string outputCause(const std::string &expected, const std::string &actual, bool prompts)
 {
     using Transform = std::function<std::string(const std::string &)>;
     const std::pair<const char *, Transform> explanations[] = {
@@ -140,7 +140,7 @@ std::string outputCause(const std::string &expected, const std::string &actual)
             return cause;
         }
     }
-    if (newlinesAfterPrompts(expected, actual)) {
+    if (prompts && newlinesAfterPrompts(expected, actual)) {
         return causePromptNewline;
     }
     return causeOutput;
@@ -316,7 +316,7 @@ Verdict classify(const harness::Case &row, const harness::Result &result, const 
             if (verdict.actualUtf8 && utf8ToGbk(result.output, &gbk)) {
                 verdict.cause = causeEncodingUtf8;
             } else {
-                verdict.cause = outputCause(expected, result.output);
+                verdict.cause = outputCause(expected, result.output, !row.input.empty());
             }
         }
     }

@@ -65,15 +65,15 @@ struct Case {
 };
 
 struct Result {
-    std::string output;
-    std::string errors; // standard error: a sanitizer's report, for one
+    std::string output{};
+    std::string errors{}; // standard error: a sanitizer's report, for one
     int status = -1;    // exit status, or 128 + signal number
     int signal = 0;     // the signal that ended the program, 0 if it exited
     bool timedOut = false;
     bool outputLimited = false; // killed for writing more than the limit
     size_t inputConsumed = 0;   // bytes of standard input the program read
     double seconds = 0;
-    Files files;
+    Files files{};
 };
 
 // The bounds of one run.

@@ -131,54 +131,6 @@ std::vector<size_t> promptEnds(const std::string &output)
     return ends;
 }
 
-// The run as the terminal shows it: each typed line after the prompt it
-// answers. All input is given at once, so this is where it belongs, not
-// where it was seen.
-std::string session(const std::string &output, const std::string &input, bool utf8)
-{
-    std::vector<std::string> typed;
-    size_t start = 0;
-    while (start < input.size()) {
-        size_t end = input.find('\n', start);
-        if (end == std::string::npos) {
-            typed.push_back(input.substr(start));
-            break;
-        }
-        typed.push_back(input.substr(start, end + 1 - start));
-        start = end + 1;
-    }
-    std::vector<size_t> ends = promptEnds(output);
-    std::string out;
-    size_t from = 0;
-    size_t next = 0;
-    for (size_t end : ends) {
-        if (next >= typed.size()) {
-            break;
-        }
-        out += plain(output.substr(from, end - from), utf8);
-        out += plain(typed[next++], false);
-        from = end;
-    }
-    while (next < typed.size()) {
-        out += plain(typed[next++], false);
-    }
-    out += plain(output.substr(from), utf8);
-    std::string indented = "        ";
-    for (char c : out) {
-        indented += c;
-        if (c == '\n') {
-            indented += "        ";
-        }
-    }
-    while (!indented.empty() && indented.back() == ' ') {
-        indented.pop_back();
-    }
-    if (!indented.empty() && indented.back() != '\n') {
-        indented += "\n";
-    }
-    return indented;
-}
-
 // A few characters at the difference, made visible, for the one-line
 // summary of where the texts part.
 std::string snippet(const std::string &text, size_t at, bool utf8)
@@ -493,6 +445,54 @@ std::string gbkText(const std::string &gbk)
 
 } // namespace
 
+// The run as the terminal shows it: each typed line after the prompt it
+// answers. All input is given at once, so this is where it belongs, not
+// where it was seen.
+std::string session(const std::string &output, const std::string &input, bool utf8)
+{
+    std::vector<std::string> typed;
+    size_t start = 0;
+    while (start < input.size()) {
+        size_t end = input.find('\n', start);
+        if (end == std::string::npos) {
+            typed.push_back(input.substr(start));
+            break;
+        }
+        typed.push_back(input.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    std::vector<size_t> ends = promptEnds(output);
+    std::string out;
+    size_t from = 0;
+    size_t next = 0;
+    for (size_t end : ends) {
+        if (next >= typed.size()) {
+            break;
+        }
+        out += plain(output.substr(from, end - from), utf8);
+        out += plain(typed[next++], false);
+        from = end;
+    }
+    while (next < typed.size()) {
+        out += plain(typed[next++], false);
+    }
+    out += plain(output.substr(from), utf8);
+    std::string indented = "        ";
+    for (char c : out) {
+        indented += c;
+        if (c == '\n') {
+            indented += "        ";
+        }
+    }
+    while (!indented.empty() && indented.back() == ' ') {
+        indented.pop_back();
+    }
+    if (!indented.empty() && indented.back() != '\n') {
+        indented += "\n";
+    }
+    return indented;
+}
+
 int Report::exitStatus() const
 {
     if (!built) {
@@ -645,7 +645,11 @@ std::string jsonReport(const Report &report)
     out += ",\"verdict\":";
     if (!report.built) {
         out += "\"build-error\",\"build_output\":";
-        appendJsonString(&out, outputAsUtf8(report.buildOutput));
+        // The compiler writes in the terminal's encoding: UTF-8 on a Linux
+        // terminal, the ANSI code page (GBK) on a Chinese Windows.
+        appendJsonString(&out, isMultibyteUtf8(report.buildOutput)
+                                   ? report.buildOutput
+                                   : outputAsUtf8(report.buildOutput));
         out += ",\"cases\":[]}\n";
         return out;
     }

@@ -23,8 +23,8 @@ struct SourceHints {
 struct CaseRun {
     const harness::Case *row = nullptr;
     harness::Tier tier = harness::Tier::basic;
-    harness::Result result;
-    Verdict verdict;
+    harness::Result result{};
+    Verdict verdict{};
 };
 
 struct Report {
@@ -46,6 +46,10 @@ std::string causeTitle(const std::string &cause);
 void printCase(Console &console, const Report &report, const CaseRun &run);
 void printSummary(Console &console, const Report &report);
 std::string jsonReport(const Report &report);
+
+// The run as the terminal shows it, each typed line after the prompt it
+// answers, indented for the report.
+std::string session(const std::string &output, const std::string &input, bool utf8);
 
 // Program output as UTF-8 for JSON: decoded from GBK, or kept when it is
 // UTF-8 already; an undecodable byte becomes U+FFFD.
