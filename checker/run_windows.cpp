@@ -1,8 +1,9 @@
 // Running a program on Windows: a fresh folder, standard input from a file
 // (its shared file pointer tells how much the program read), standard
 // output through a pipe read by a thread that stops at the cap, standard
-// error discarded (Wine's debugger writes there), and a time limit on the
-// process itself, so that it holds when the program closes its output. The
+// error discarded, the checker as the program's debugger (which sees the
+// code of an exception that ends it), and a time limit on the process
+// itself, so that it holds when the program closes its output. The
 // program runs in a Job Object that bounds its memory and processes and is
 // killed with everything it started when the job is closed.
 #include "core.h"
@@ -165,6 +166,77 @@ double now()
     return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// Runs the started program to its end as its debugger, so that an exception
+// it does not handle comes here, with its code, instead of starting the
+// system's debugger (or Wine's, which writes to the terminal). Stops it at
+// the time limit or when its output passed the cap. Returns its exit code,
+// or the code of the exception that ended it.
+DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double seconds,
+                     Result *result)
+{
+    double deadline = now() + seconds;
+    bool stopped = false;
+    DWORD exitCode = 0;
+    DWORD exception = 0;
+    for (;;) {
+        if (!stopped) {
+            if (WaitForSingleObject(overflow, 0) == WAIT_OBJECT_0) {
+                result->outputLimited = true;
+                stopped = true;
+            } else if (now() >= deadline) {
+                result->timedOut = true;
+                stopped = true;
+            }
+            if (stopped) {
+                TerminateProcess(process.hProcess, 1);
+            }
+        }
+        DEBUG_EVENT event;
+        if (!WaitForDebugEvent(&event, 20)) {
+            if (stopped && WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 &&
+                now() >= deadline + 5) {
+                break; // ended without telling its debugger
+            }
+            continue;
+        }
+        DWORD continueStatus = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile != nullptr) {
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            }
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile != nullptr) {
+                CloseHandle(event.u.LoadDll.hFile);
+            }
+            break;
+        case EXCEPTION_DEBUG_EVENT: {
+            DWORD code = event.u.Exception.ExceptionRecord.ExceptionCode;
+            if (event.u.Exception.dwFirstChance) {
+                // The program's own handlers come first; the breakpoint
+                // that starts every debugged process is ours to pass.
+                continueStatus =
+                    code == EXCEPTION_BREAKPOINT ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
+            } else {
+                exception = code;
+                TerminateProcess(process.hProcess, code);
+            }
+            break;
+        }
+        case EXIT_PROCESS_DEBUG_EVENT:
+            exitCode = event.u.ExitProcess.dwExitCode;
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+            return exception != 0 ? exception : exitCode;
+        default:
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
+    }
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    return exception != 0 ? exception : exitCode;
+}
+
 // The program's command line: its path in quotes.
 std::string quoted(const std::string &path)
 {
@@ -239,12 +311,11 @@ Result runPath(const std::string &path, const std::vector<std::string> &launcher
     startup.hStdError = nothing;
     PROCESS_INFORMATION process = {};
     HANDLE job = makeJob(limits);
-    // A crash ends the program with its exception code, without a dialog
-    // box or a debugger; the child inherits this error mode.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // No dialog box for a missing drive or file; the child inherits this.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     double start = now();
     BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, dir.c_str(),
+                                  CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS, nullptr, dir.c_str(),
                                   &startup, &process);
     CloseHandle(writeEnd);
     CloseHandle(nothing);
@@ -268,21 +339,8 @@ Result runPath(const std::string &path, const std::vector<std::string> &launcher
     HANDLE thread = CreateThread(nullptr, 0, readOutput, &reader, 0, nullptr);
     ResumeThread(process.hThread);
 
-    HANDLE waited[2] = {process.hProcess, reader.overflow};
-    DWORD milliseconds = static_cast<DWORD>(limits.seconds * 1000);
-    DWORD which = WaitForMultipleObjects(2, waited, FALSE, milliseconds);
-    if (which != WAIT_OBJECT_0) {
-        result.outputLimited = which == WAIT_OBJECT_0 + 1;
-        result.timedOut = !result.outputLimited;
-        if (job != nullptr) {
-            TerminateJobObject(job, 1);
-        }
-        TerminateProcess(process.hProcess, 1);
-        WaitForSingleObject(process.hProcess, 5000);
-    }
+    DWORD code = waitAsDebugger(process, reader.overflow, limits.seconds, &result);
     result.seconds = now() - start;
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
     result.status = static_cast<int>(code);
     // What the program started and left running goes with the job; then
     // the pipe has no writer left and the reader ends.
