@@ -3,7 +3,7 @@
 #ifndef CASES_CASES_H
 #define CASES_CASES_H
 
-#include "core.h"
+#include "harness/core.h"
 
 #include <string>
 #include <vector>
