@@ -11,7 +11,7 @@ int main(void)
     int i;
 
     printf("请输入要统计的数字：");
-    if (readInt(&target) == 0) {
+    if (readInt(&target) != 1) {
         puts("输入错误！");
         return 0;
     }

@@ -15,7 +15,7 @@ int main(void)
     puts("请输入10名学生的成绩（0-100）：");
     for (i = 0; i <= 9; i++) {
         printf("第%d名学生成绩：", i + 1);
-        if (readInt(&scores[i]) == 0) {
+        if (readInt(&scores[i]) != 1) {
             puts("输入错误！");
             return 0;
         }

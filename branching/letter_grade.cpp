@@ -8,7 +8,7 @@ int main(void)
     int score;
 
     printf("请输入成绩（0-100）：");
-    if (!readInt(&score) || score < 0 || score > 100) {
+    if (readInt(&score) != 1 || score < 0 || score > 100) {
         puts("成绩输入错误！");
         return 0;
     }

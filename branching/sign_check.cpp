@@ -8,7 +8,7 @@ int main(void)
     int num;
 
     printf("请输入一个整数：");
-    if (!readInt(&num)) {
+    if (readInt(&num) != 1) {
         puts("输入错误！");
         return 0;
     }

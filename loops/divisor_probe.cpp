@@ -11,7 +11,7 @@ int main(void)
     int is_prime = 1;
 
     printf("请输入正整数：");
-    if (readInt(&num) == 0) {
+    if (readInt(&num) != 1) {
         puts("输入错误！");
         return 0;
     }

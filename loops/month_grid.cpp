@@ -66,7 +66,7 @@ int main(void)
     int date, week, day;
 
     printf("请输入年份和月份（用空格分隔）：");
-    if (readInt(&year) == 0 || readInt(&month) == 0) {
+    if (readInt(&year) != 1 || readInt(&month) != 1) {
         puts("输入错误！");
         return 0;
     }

@@ -10,7 +10,7 @@ int main(void)
     long long factorial = 1;
 
     printf("请输入正整数n：");
-    if (readInt(&n) == 0) {
+    if (readInt(&n) != 1) {
         puts("输入错误！");
         return 0;
     }

@@ -11,7 +11,7 @@ int main(void)
     int i, j, k;
 
     printf("请输入菱形的行数（建议为奇数）：");
-    if (readInt(&n) == 0) {
+    if (readInt(&n) != 1) {
         puts("输入错误！");
         return 0;
     }

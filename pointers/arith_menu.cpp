@@ -44,12 +44,12 @@ int main(void)
     int result;
 
     printf("请输入两个整数：");
-    if (!readInt(&a) || !readInt(&b)) {
+    if (readInt(&a) != 1 || readInt(&b) != 1) {
         puts("输入错误！");
         return 0;
     }
     printf("请选择运算：0-加 1-减 2-乘 3-除：");
-    if (!readInt(&choice)) {
+    if (readInt(&choice) != 1) {
         puts("输入错误！");
         return 0;
     }
