@@ -1,4 +1,4 @@
-// Counts how often a typed number occurs in a fixed array of ten numbers.
+// 统计输入的数在一个固定的十元素数组里出现了几次。
 #include <cstdio>
 
 #include "common/console_input.h"

@@ -1,5 +1,4 @@
-// Reads ten scores and counts how many fall below 60, from 60 to 79, and at
-// 80 or above.
+// 读入十个成绩，统计 60 分以下、60～79 分和 80 分以上各有几人。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -21,8 +20,7 @@ int main(void)
         }
     }
 
-    // The range 0-100 is not enforced: a negative score is below 60, one
-    // above 100 is 80 or more.
+    // 不检查 0-100 的范围：负数算进 60 分以下，超过 100 的算进 80 分以上。
     for (i = 0; i <= 9; i++) {
         if (scores[i] < 60) {
             fail++;
