@@ -168,4 +168,15 @@ INSTANTIATE_TEST_SUITE_P(Rejections, MemberCheckout, ::testing::ValuesIn(rejecti
 INSTANTIATE_TEST_SUITE_P(EndOfInput, MemberCheckout, ::testing::ValuesIn(endOfInput),
                          harness::caseName);
 
+// 0.125 is exact in binary and lies halfway between 0.12 and 0.13: "%.2f"
+// is the runtime's own, and glibc rounds such a tie to even, msvcrt away
+// from zero.
+TEST(MemberCheckoutRuntime, ExactTieIsRoundedAsTheRuntimeDoes)
+{
+    const std::string pay = harness::settings().windows ? "0.13" : "0.12";
+    EXPECT_TRUE(harness::checkRun(
+        "member_checkout",
+        {.name = "tie_at_the_third_decimal", .input = "普通\n0.125\ny\n", .output = priced(pay)}));
+}
+
 } // namespace
