@@ -3,7 +3,7 @@
 #ifndef SELFCHECK_CLASSIFY_H
 #define SELFCHECK_CLASSIFY_H
 
-#include "core.h"
+#include "harness/core.h"
 
 #include <string>
 #include <vector>

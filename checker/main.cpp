@@ -6,7 +6,7 @@
 //
 // Exit status: 0 when every basic case passed, 1 when one failed or the
 // build failed, 2 for a usage error.
-#include "cases.h"
+#include "cases/cases.h"
 #include "classify.h"
 #include "compile.h"
 #include "console.h"
@@ -37,8 +37,8 @@ const char *const selfName = "./selfcheck";
 #endif
 
 // Seconds a case may take; a program started through Wine needs longer.
-const double nativeTimeLimit = 3;
-const double wineTimeLimit = 10;
+const int nativeTimeLimit = 3;
+const int wineTimeLimit = 10;
 const size_t outputCap = 1u << 20;
 
 struct Arguments {
@@ -211,10 +211,10 @@ bool build(Console &console, bool quiet, const std::string &source, const std::s
 void runCases(Console &console, bool quiet, const std::string &program,
               const std::vector<harness::Case> &rows, selfcheck::Report *report)
 {
-    harness::Limits limits;
-    limits.seconds = report->timeLimit;
-    limits.outputBytes = outputCap;
-    limits.confine = true;
+    harness::Setup setup;
+    setup.timeoutSeconds = report->timeLimit;
+    setup.outputLimit = outputCap;
+    setup.confine = true;
     bool wine = selfcheck::underWine();
     for (harness::Tier tier : {harness::Tier::basic, harness::Tier::robust}) {
         bool headed = false;
@@ -231,12 +231,12 @@ void runCases(Console &console, bool quiet, const std::string &program,
             selfcheck::CaseRun run;
             run.row = &row;
             run.tier = tier;
-            run.result = harness::runPath(program, {}, row.input, row.before, limits);
+            run.result = harness::runPath(program, row.input, row.before, setup);
             // Under Wine a program now and then never gets going; one more
             // try tells that from a program that really hangs.
             if (wine && run.result.timedOut && run.result.output.empty() &&
-                run.result.inputConsumed == 0) {
-                run.result = harness::runPath(program, {}, row.input, row.before, limits);
+                run.result.inputRead == 0) {
+                run.result = harness::runPath(program, row.input, row.before, setup);
             }
             run.verdict = selfcheck::classify(row, run.result, report->host);
             report->runs.push_back(run);

@@ -266,11 +266,6 @@ int spaceCount(const std::string &text)
     return count;
 }
 
-std::string seconds(double value)
-{
-    return fixed(value, 0);
-}
-
 // The cause in words and what to change.
 std::string explanation(const Report &report, const CaseRun &run)
 {
@@ -322,7 +317,7 @@ std::string explanation(const Report &report, const CaseRun &run)
         why = "程序崩溃：" + crashName(result, report.host) + "。";
         fix = crashFix(result, report.host);
     } else if (cause == causeTimeoutWaitingInput) {
-        why = "超时：全部输入都已读完，程序却在 " + seconds(report.timeLimit) +
+        why = "超时：全部输入都已读完，程序却在 " + std::to_string(report.timeLimit) +
               " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。";
         fix = "检查 scanf 的返回值：读到输入结束（返回 EOF）或读取失败时要结束循环，"
               "不要一直重问。";
@@ -331,7 +326,7 @@ std::string explanation(const Report &report, const CaseRun &run)
                    "没有人按键。删掉它们（想让窗口停住，请在 IDE 里设置，或在命令行里运行）。";
         }
     } else if (cause == causeTimeoutRunning) {
-        why = "超时：程序在 " + seconds(report.timeLimit) + " 秒内没有结束，" +
+        why = "超时：程序在 " + std::to_string(report.timeLimit) + " 秒内没有结束，" +
               (row.input.empty() ? std::string("这个用例没有输入，") : "输入还没读完，") +
               "很可能是死循环。";
         fix = "检查循环条件和循环变量的更新：每次循环都要朝结束条件前进。";

@@ -30,7 +30,7 @@ struct CaseRun {
 struct Report {
     std::string program;
     Host host;
-    double timeLimit = 0;
+    int timeLimit = 0; // seconds
     SourceHints hints;
     bool built = true;
     std::string buildOutput; // the compiler's message when the build failed

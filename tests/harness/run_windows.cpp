@@ -81,7 +81,7 @@ void placeFiles(const std::string &dir, const Files &files)
                 throw std::runtime_error("cannot make " + path);
             }
         } else {
-            throw std::runtime_error("links are not made on Windows: " + path);
+            throw std::runtime_error("links and named pipes are not made here: " + path);
         }
     }
 }
@@ -182,6 +182,7 @@ DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double
         if (!stopped) {
             if (WaitForSingleObject(overflow, 0) == WAIT_OBJECT_0) {
                 result->outputLimited = true;
+                result->timedOut = true; // as the Linux runner reports it
                 stopped = true;
             } else if (now() >= deadline) {
                 result->timedOut = true;
@@ -243,7 +244,7 @@ std::string quoted(const std::string &path)
     return "\"" + path + "\"";
 }
 
-HANDLE makeJob(const Limits &limits)
+HANDLE makeJob(int seconds, bool confine)
 {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     if (job == nullptr) {
@@ -251,7 +252,7 @@ HANDLE makeJob(const Limits &limits)
     }
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
     info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (limits.confine) {
+    if (confine) {
         info.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
                                                  JOB_OBJECT_LIMIT_JOB_MEMORY |
                                                  JOB_OBJECT_LIMIT_JOB_TIME;
@@ -259,7 +260,7 @@ HANDLE makeJob(const Limits &limits)
         info.JobMemoryLimit = SIZE_T(512) << 20;
         // CPU time of the whole job, in 100-nanosecond units.
         info.BasicLimitInformation.PerJobUserTimeLimit.QuadPart =
-            static_cast<LONGLONG>((limits.seconds + 1) * 1e7);
+            static_cast<LONGLONG>(seconds + 1) * 10000000;
     }
     if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info)) {
         // Not every limit is known everywhere (Wine); the job still kills
@@ -273,9 +274,11 @@ HANDLE makeJob(const Limits &limits)
 
 } // namespace
 
-Result runPath(const std::string &path, const std::vector<std::string> &launcher,
-               const std::string &input, const Files &before, const Limits &limits)
+Result runPath(const std::string &path, const std::string &input, const Files &before,
+               const Setup &setup)
 {
+    const int seconds = setup.timeoutSeconds > 0 ? setup.timeoutSeconds : settings().timeoutSeconds;
+    const size_t outputLimit = setup.outputLimit > 0 ? setup.outputLimit : size_t(256) << 20;
     Result result;
     std::string dir = freshName("course-run");
     if (!CreateDirectoryA(dir.c_str(), nullptr)) {
@@ -296,11 +299,7 @@ Result runPath(const std::string &path, const std::vector<std::string> &launcher
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    std::string line;
-    for (const std::string &word : launcher) {
-        line += quoted(word) + " ";
-    }
-    line += quoted(path);
+    std::string line = quoted(path);
     std::vector<char> mutableLine(line.begin(), line.end());
     mutableLine.push_back('\0');
     STARTUPINFOA startup = {};
@@ -310,7 +309,7 @@ Result runPath(const std::string &path, const std::vector<std::string> &launcher
     startup.hStdOutput = writeEnd;
     startup.hStdError = nothing;
     PROCESS_INFORMATION process = {};
-    HANDLE job = makeJob(limits);
+    HANDLE job = makeJob(seconds, setup.confine);
     // No dialog box for a missing drive or file; the child inherits this.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     double start = now();
@@ -334,12 +333,13 @@ Result runPath(const std::string &path, const std::vector<std::string> &launcher
     }
     Reader reader;
     reader.pipe = readEnd;
-    reader.cap = limits.outputBytes;
+    reader.cap = outputLimit;
     reader.overflow = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = CreateThread(nullptr, 0, readOutput, &reader, 0, nullptr);
     ResumeThread(process.hThread);
 
-    DWORD code = waitAsDebugger(process, reader.overflow, limits.seconds, &result);
+    result.timeLimit = seconds;
+    DWORD code = waitAsDebugger(process, reader.overflow, seconds, &result);
     result.seconds = now() - start;
     result.status = static_cast<int>(code);
     // What the program started and left running goes with the job; then
@@ -356,12 +356,12 @@ Result runPath(const std::string &path, const std::vector<std::string> &launcher
     CloseHandle(readEnd);
     CloseHandle(reader.overflow);
     result.output = reader.bytes;
-    if (result.output.size() > limits.outputBytes) {
-        result.output.resize(limits.outputBytes);
+    if (result.output.size() > outputLimit) {
+        result.output.resize(outputLimit);
     }
     LARGE_INTEGER zero = {}, offset = {};
     if (SetFilePointerEx(inputFile, zero, &offset, FILE_CURRENT)) {
-        result.inputConsumed = static_cast<size_t>(offset.QuadPart);
+        result.inputRead = offset.QuadPart;
     }
     CloseHandle(inputFile);
     DeleteFileA(inputPath.c_str());
