@@ -341,6 +341,10 @@ std::string explanation(const Report &report, const CaseRun &run)
         why = "输出和期望的不同。";
         fix = "对照上面第一处不同的位置修改。";
     }
+    if ((report.hints.pause || report.hints.getch) && cause != causeTimeoutWaitingInput) {
+        fix += "另外，源文件里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出"
+               "一行“请按任意键继续”，或一直等一次按键。建议删掉。";
+    }
     return "    原因：" + why + "\n    改法：" + fix + "\n";
 }
 
