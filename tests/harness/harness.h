@@ -46,12 +46,12 @@ enum class Tier { basic, robust };
 // One row of a program's table. Rows are written with designated
 // initializers, leaving out what is empty or 0.
 struct Case {
-    std::string name; // what the row proves, as an identifier
-    std::string input;
-    Files before;
-    std::string output; // with "\n" for every console newline
+    std::string name{}; // what the row proves, as an identifier
+    std::string input{};
+    Files before{};
+    std::string output{}; // with "\n" for every console newline
     int status = 0;
-    Files after; // every entry left in the directory
+    Files after{}; // every entry left in the directory
     Tier tier = Tier::basic;
     // The row passes on Linux only because CR LF in a text file is read as
     // one newline, as the Windows runtime's text mode reads it.
