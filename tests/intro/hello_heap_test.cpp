@@ -7,8 +7,10 @@ using harness::Case;
 // The greeting goes to the heap, not to the console; under the sanitizers
 // the kept block must not count as a leak.
 const Case cases[] = {
-    {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
-    {"reads_no_input", "Hello\n", {}, "", 0, {}},
+    {.name = "writes_nothing_and_succeeds", .description = "什么也不输出，正常结束"},
+    {.name = "reads_no_input",
+     .input = "Hello\n",
+     .description = "输入了内容也不读：仍然什么也不输出"},
 };
 
 class HelloHeap : public ::testing::TestWithParam<Case> {};

@@ -6,8 +6,10 @@ using harness::Case;
 
 // Every DEBUG_PRINT expands to nothing.
 const Case cases[] = {
-    {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
-    {"reads_no_input", "2025\n", {}, "", 0, {}},
+    {.name = "writes_nothing_and_succeeds", .description = "什么也不输出，正常结束"},
+    {.name = "reads_no_input",
+     .input = "2025\n",
+     .description = "输入了内容也不读：仍然什么也不输出"},
 };
 
 class QuietTrace : public ::testing::TestWithParam<Case> {};
