@@ -1,4 +1,5 @@
 #include "harness/harness.h"
+#include "text_files.h"
 
 namespace {
 
@@ -6,16 +7,14 @@ using harness::Case;
 using harness::directory;
 using harness::symlinkTo;
 
-const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
 const Case cases[] = {
     {.name = "writes_26_letters_without_a_line_end",
-     .output = "文件创建成功，已写入A-Z！\n",
+     .output = alphabetDone,
      .after = {{"test1.txt", letters}},
      .description = "写入A到Z共26个字母，没有换行"},
     {.name = "replaces_a_longer_file",
      .before = {{"test1.txt", letters + "\r\n" + letters + "\r\n"}},
-     .output = "文件创建成功，已写入A-Z！\n",
+     .output = alphabetDone,
      .after = {{"test1.txt", letters}},
      .description = "已有更长的 test1.txt：换成26个字母"},
     {.name = "directory_in_the_way",

@@ -1,4 +1,5 @@
 #include "harness/harness.h"
+#include "text_files.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ std::string everyByte()
     }
     return bytes;
 }
-
-const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 const Case cases[] = {
     {.name = "echoes_the_alphabet",

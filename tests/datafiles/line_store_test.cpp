@@ -1,4 +1,5 @@
 #include "harness/harness.h"
+#include "text_files.h"
 
 namespace {
 
@@ -6,19 +7,14 @@ using harness::Case;
 using harness::directory;
 using harness::symlinkTo;
 
-const std::string output = "文件内容：\n张三 20\n李四 21\n王五 22\n";
-
-// Three lines, each ended by CR LF on disk: 27 bytes.
-const std::string lineFile = "张三 20\r\n李四 21\r\n王五 22\r\n";
-
 const Case cases[] = {
     {.name = "writes_three_lines_and_prints_them",
-     .output = output,
+     .output = lineOutput,
      .after = {{"test2.txt", lineFile}},
      .description = "写入三行，再逐行读出显示"},
     {.name = "replaces_other_content",
      .before = {{"test2.txt", std::string(200, 'x') + "\n\n"}},
-     .output = output,
+     .output = lineOutput,
      .after = {{"test2.txt", lineFile}},
      .description = "已有别的 test2.txt：换成这三行"},
     {.name = "directory_in_the_way",

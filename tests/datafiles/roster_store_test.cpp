@@ -6,11 +6,7 @@ using harness::Case;
 using harness::directory;
 using harness::symlinkTo;
 
-const std::string table = "学生信息（二进制读取）：\n"
-                          "学号\t姓名\t成绩\n"
-                          "101\t张三\t90.5\n"
-                          "102\t李四\t85.0\n"
-                          "103\t王五\t92.5\n";
+const std::string table = sampleRosterTable();
 
 const Case cases[] = {
     {.name = "writes_and_reads_back_the_sample_roster",

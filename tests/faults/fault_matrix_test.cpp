@@ -18,6 +18,7 @@
 //     bytes, a file no disk can hold.
 // (5) the empty file.
 #include "../datafiles/roster_bytes.h"
+#include "../datafiles/text_files.h"
 
 #include <string>
 
@@ -37,15 +38,7 @@ void PrintTo(const FaultCase &fault, std::ostream *out)
     harness::PrintTo(fault.row, out);
 }
 
-const std::string rosterTable = "学生信息（二进制读取）：\n"
-                                "学号\t姓名\t成绩\n"
-                                "101\t张三\t90.5\n"
-                                "102\t李四\t85.0\n"
-                                "103\t王五\t92.5\n";
-const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string alphabetDone = "文件创建成功，已写入A-Z！\n";
-const std::string lineOutput = "文件内容：\n张三 20\n李四 21\n王五 22\n";
-const std::string lineFile = "张三 20\r\n李四 21\r\n王五 22\r\n";
+const std::string rosterTable = sampleRosterTable();
 
 // Bytes that no program wrote: the stray bytes a damaged file holds.
 const std::string junk = harness::bytesFromHex(

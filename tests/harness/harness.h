@@ -46,6 +46,7 @@ enum class Tier { basic, robust };
 // One row of a program's table. Rows are written with designated
 // initializers, leaving out what is empty or 0.
 struct Case {
+    // The {} let a row leave any field out without a warning.
     std::string name{}; // what the row proves, as an identifier
     std::string input{};
     Files before{};
@@ -90,6 +91,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
 // The console text a program writes for `text` on the platform under test:
 // each "\n" becomes "\r\n" for Windows programs.
 std::string consoleText(const std::string &text);
+
+// The console output split into lines at the newline of the platform under
+// test. A last piece without a newline is a line too, ending in
+// "<no newline>" so that it cannot pass for a whole line.
+std::vector<std::string> consoleLines(const std::string &output);
 
 // Runs the program on the row and compares output, status, files and
 // standard error (which must stay empty). A mismatch names what differs and

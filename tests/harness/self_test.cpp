@@ -50,6 +50,14 @@ TEST(Harness, RejectsStrayAndChangedFiles)
     EXPECT_FALSE(harness::checkRun(wrongProgram, changed));
 }
 
+TEST(Harness, SplitsConsoleLinesAndMarksAnUnendedLastOne)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(harness::consoleLines("a\n\nb\n"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(harness::consoleLines("a\nb"), (Lines{"a", "b<no newline>"}));
+    EXPECT_EQ(harness::consoleLines(""), Lines{});
+}
+
 TEST(Harness, ShowsGbkAsUtf8)
 {
     // 张三 in GBK, a tab and a CR.

@@ -5,6 +5,7 @@ namespace {
 using harness::Case;
 
 const std::string prompt = "请输入正整数：";
+const std::string rejected = prompt + "输入错误！\n";
 
 std::string saysPrime(const std::string &num)
 {
@@ -68,16 +69,16 @@ const Case cases[] = {
      .description = "2147483646：不是素数"},
     {.name = "letters_are_rejected",
      .input = "seven\n",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "输入字母：输入错误"},
     {.name = "no_input_is_rejected",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "什么都没输入：输入错误"},
     {.name = "number_above_int_range_is_rejected",
      .input = "4294967297\n",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "4294967297超出int：输入错误"},
 };

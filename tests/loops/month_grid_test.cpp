@@ -8,6 +8,22 @@ const std::string prompt = "请输入年份和月份（用空格分隔）：";
 const std::string header = "  日  一  二  三  四  五  六\n";
 const std::string rejected = prompt + "输入错误！\n";
 
+// A month of 31 days whose 1st is a Saturday: six week lines.
+const std::string saturdayThirtyOne = prompt + header +
+                                      "                           1\n"
+                                      "   2   3   4   5   6   7   8\n"
+                                      "   9  10  11  12  13  14  15\n"
+                                      "  16  17  18  19  20  21  22\n"
+                                      "  23  24  25  26  27  28  29\n"
+                                      "  30  31\n";
+
+// February 2026 starts on a Sunday and ends on a Saturday: four whole weeks.
+const std::string february2026 = prompt + header +
+                                 "   1   2   3   4   5   6   7\n"
+                                 "   8   9  10  11  12  13  14\n"
+                                 "  15  16  17  18  19  20  21\n"
+                                 "  22  23  24  25  26  27  28\n";
+
 // February 2000 starts on a Tuesday; 2000 is a leap year.
 const std::string february2000 = prompt + header +
                                  "           1   2   3   4   5\n"
@@ -36,31 +52,15 @@ const Case cases[] = {
      .description = "2024年2月：闰年，1日是星期四"},
     {.name = "february_2026_fills_four_whole_weeks",
      .input = "2026 2\n",
-     .output = prompt + header +
-               "   1   2   3   4   5   6   7\n"
-               "   8   9  10  11  12  13  14\n"
-               "  15  16  17  18  19  20  21\n"
-               "  22  23  24  25  26  27  28\n",
+     .output = february2026,
      .description = "2026年2月：从星期日排到星期六，正好四行"},
     {.name = "march_2025_needs_six_lines",
      .input = "2025 3\n",
-     .output = prompt + header +
-               "                           1\n"
-               "   2   3   4   5   6   7   8\n"
-               "   9  10  11  12  13  14  15\n"
-               "  16  17  18  19  20  21  22\n"
-               "  23  24  25  26  27  28  29\n"
-               "  30  31\n",
+     .output = saturdayThirtyOne,
      .description = "2025年3月：1日是星期六，共六行"},
     {.name = "january_2000_the_reference_saturday",
      .input = "2000 1\n",
-     .output = prompt + header +
-               "                           1\n"
-               "   2   3   4   5   6   7   8\n"
-               "   9  10  11  12  13  14  15\n"
-               "  16  17  18  19  20  21  22\n"
-               "  23  24  25  26  27  28  29\n"
-               "  30  31\n",
+     .output = saturdayThirtyOne,
      .description = "2000年1月：基准月，1日是星期六"},
     {.name = "december_2023_ends_with_31_alone",
      .input = "2023 12\n",
@@ -87,11 +87,7 @@ const Case cases[] = {
      .description = "2100年2月：能被100整除，不是闰年"},
     {.name = "year_and_month_on_separate_lines",
      .input = "2026\n2\n",
-     .output = prompt + header +
-               "   1   2   3   4   5   6   7\n"
-               "   8   9  10  11  12  13  14\n"
-               "  15  16  17  18  19  20  21\n"
-               "  22  23  24  25  26  27  28\n",
+     .output = february2026,
      .description = "年份和月份分两行输入：照常显示"},
     // No month: the blank cells of 1 January (a Monday in 2024), no date.
     {.name = "month_0_writes_only_the_blanks_of_january",
@@ -125,13 +121,7 @@ const Case cases[] = {
      .description = "1999年3月：按1月1日是星期六来算"},
     {.name = "smallest_year_counts_from_a_saturday",
      .input = "-2147483648 1\n",
-     .output = prompt + header +
-               "                           1\n"
-               "   2   3   4   5   6   7   8\n"
-               "   9  10  11  12  13  14  15\n"
-               "  16  17  18  19  20  21  22\n"
-               "  23  24  25  26  27  28  29\n"
-               "  30  31\n",
+     .output = saturdayThirtyOne,
      .description = "年份-2147483648：也按星期六起算"},
     // 2147483647 - 2047 = 400 * 5368704: the same place in the 400-year
     // cycle, so the same calendar.

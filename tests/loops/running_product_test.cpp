@@ -5,6 +5,7 @@ namespace {
 using harness::Case;
 
 const std::string prompt = "请输入正整数n：";
+const std::string rejected = prompt + "输入错误！\n";
 
 std::string factorialLine(const std::string &n, const std::string &value)
 {
@@ -69,16 +70,16 @@ const Case cases[] = {
      .description = "5.9：只读整数5，阶乘为120"},
     {.name = "letters_are_rejected",
      .input = "n\n",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "输入字母：输入错误"},
     {.name = "no_input_is_rejected",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "什么都没输入：输入错误"},
     {.name = "number_above_int_range_is_rejected",
      .input = "2147483648\n",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "2147483648超出int：输入错误"},
 };

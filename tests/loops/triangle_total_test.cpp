@@ -5,6 +5,7 @@ namespace {
 using harness::Case;
 
 const std::string prompt = "请输入正整数n：";
+const std::string rejected = prompt + "输入错误！\n";
 
 std::string sumLine(const std::string &n, const std::string &sum)
 {
@@ -51,16 +52,16 @@ const Case cases[] = {
      .description = "2147483647：循环能结束，和为-1073741824"},
     {.name = "letters_are_rejected",
      .input = "ten\n",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "输入字母：输入错误"},
     {.name = "no_input_is_rejected",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "什么都没输入：输入错误"},
     {.name = "number_below_int_range_is_rejected",
      .input = "-2147483649\n",
-     .output = prompt + "输入错误！\n",
+     .output = rejected,
      .tier = harness::Tier::robust,
      .description = "-2147483649超出int：输入错误"},
 };
