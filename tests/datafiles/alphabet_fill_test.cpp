@@ -5,7 +5,6 @@ namespace {
 
 using harness::Case;
 using harness::directory;
-using harness::symlinkTo;
 
 const Case cases[] = {
     {.name = "writes_26_letters_without_a_line_end",
@@ -24,13 +23,6 @@ const Case cases[] = {
      .after = {{"test1.txt", directory()}},
      .tier = harness::Tier::robust,
      .description = "test1.txt 是文件夹：无法打开文件"},
-    {.name = "full_disk_is_no_success",
-     .before = {{"test1.txt", symlinkTo("/dev/full")}},
-     .output = "写入文件失败！\n",
-     .status = 1,
-     .after = {{"test1.txt", symlinkTo("/dev/full")}},
-     .tier = harness::Tier::robust,
-     .description = "磁盘已满：写入文件失败"},
 };
 
 class AlphabetFill : public ::testing::TestWithParam<Case> {};

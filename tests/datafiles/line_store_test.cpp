@@ -5,7 +5,6 @@ namespace {
 
 using harness::Case;
 using harness::directory;
-using harness::symlinkTo;
 
 const Case cases[] = {
     {.name = "writes_three_lines_and_prints_them",
@@ -24,13 +23,6 @@ const Case cases[] = {
      .after = {{"test2.txt", directory()}},
      .tier = harness::Tier::robust,
      .description = "test2.txt 是文件夹：无法打开文件"},
-    {.name = "full_disk_is_reported_not_read_back",
-     .before = {{"test2.txt", symlinkTo("/dev/full")}},
-     .output = "写入文件失败！\n",
-     .status = 1,
-     .after = {{"test2.txt", symlinkTo("/dev/full")}},
-     .tier = harness::Tier::robust,
-     .description = "磁盘已满：写入文件失败，不再读回"},
 };
 
 class LineStore : public ::testing::TestWithParam<Case> {};

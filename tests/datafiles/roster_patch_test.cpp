@@ -5,10 +5,6 @@ namespace {
 using harness::Case;
 using harness::directory;
 
-const std::string patchedOutput = "修改前第2名学生：102, 李四, 85.0\n"
-                                  "修改后第2名学生：102, 李四, 95.0\n"
-                                  "验证修改结果：102, 李四, 95.0\n";
-
 const std::string fourRecords = sampleRoster() + record(104, "赵六", "00 00 A0 42");
 const std::string fourPatched = patchedRoster() + record(104, "赵六", "00 00 A0 42");
 

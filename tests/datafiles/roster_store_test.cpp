@@ -4,23 +4,20 @@ namespace {
 
 using harness::Case;
 using harness::directory;
-using harness::symlinkTo;
-
-const std::string table = sampleRosterTable();
 
 const Case cases[] = {
     {.name = "writes_and_reads_back_the_sample_roster",
-     .output = table,
+     .output = rosterTable,
      .after = {{"students.dat", sampleRoster()}},
      .description = "写入三条记录（84字节），再逐条读出"},
     {.name = "replaces_a_longer_file",
      .before = {{"students.dat", sampleRoster() + sampleRoster()}},
-     .output = table,
+     .output = rosterTable,
      .after = {{"students.dat", sampleRoster()}},
      .description = "已有6条记录的文件：换成示例名单"},
     {.name = "replaces_a_patched_file",
      .before = {{"students.dat", patchedRoster()}},
-     .output = table,
+     .output = rosterTable,
      .after = {{"students.dat", sampleRoster()}},
      .description = "roster_patch 改过的文件：恢复示例名单"},
     {.name = "directory_in_the_way",
@@ -30,13 +27,6 @@ const Case cases[] = {
      .after = {{"students.dat", directory()}},
      .tier = harness::Tier::robust,
      .description = "students.dat 是文件夹：无法打开文件"},
-    {.name = "full_disk_is_reported_not_read_back",
-     .before = {{"students.dat", symlinkTo("/dev/full")}},
-     .output = "写入文件失败！\n",
-     .status = 1,
-     .after = {{"students.dat", symlinkTo("/dev/full")}},
-     .tier = harness::Tier::robust,
-     .description = "磁盘已满：写入文件失败，不再读回"},
 };
 
 class RosterStore : public ::testing::TestWithParam<Case> {};

@@ -10,7 +10,8 @@ const Case cases[] = {
     {.name = "writes_nothing_and_succeeds", .description = "什么也不输出，正常结束"},
     {.name = "reads_no_input",
      .input = "Hello\n",
-     .description = "输入了内容也不读：仍然什么也不输出"},
+     .description = "输入的内容一个字节也不读：程序不从键盘读任何东西",
+     .readsNoInput = true},
 };
 
 class HelloHeap : public ::testing::TestWithParam<Case> {};

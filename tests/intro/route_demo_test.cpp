@@ -16,7 +16,8 @@ const Case cases[] = {
     {.name = "reads_no_input",
      .input = "1 2\n",
      .output = output,
-     .description = "输入了内容也不读：结果不变"},
+     .description = "输入的内容一个字节也不读，照样打印两条路线",
+     .readsNoInput = true},
 };
 
 class RouteDemo : public ::testing::TestWithParam<Case> {};

@@ -1,6 +1,5 @@
 #include "harness/harness.h"
 
-#include <cctype>
 #include <vector>
 
 namespace {
@@ -14,21 +13,26 @@ const std::string addressPrefix = "变量num的地址：";
 const std::string pointerPrefix = "指针p存储的地址：";
 const std::string changedLine = "通过指针修改后，num的值：20";
 
-// glibc writes 0x and lower-case hex digits, msvcrt eight upper-case ones.
+// The runtime's own %p text: msvcrt writes a 32-bit address as exactly eight
+// upper-case hex digits (0061FE88); glibc writes 0x and lower-case hex
+// digits without leading zeros (0x7ffd5e8c1a2c).
 bool isAddress(const std::string &text)
 {
-    size_t digits = text.starts_with("0x") ? 2 : 0;
-    if (digits == text.size()) {
-        return false;
-    }
-    bool nonZero = false;
-    for (size_t i = digits; i < text.size(); i++) {
-        if (!isxdigit(static_cast<unsigned char>(text[i]))) {
+    const bool windows = harness::settings().windows;
+    const std::string digits = windows ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string number = text;
+    if (windows) {
+        if (text.size() != 8) {
             return false;
         }
-        nonZero = nonZero || text[i] != '0';
+    } else {
+        if (!text.starts_with("0x") || text.size() == 2 || text[2] == '0') {
+            return false;
+        }
+        number = text.substr(2);
     }
-    return nonZero;
+    return number.find_first_not_of(digits) == std::string::npos &&
+           number.find_first_not_of('0') != std::string::npos;
 }
 
 TEST(AddressDemo, ShowsOneAddressTwiceAndTheWriteThroughThePointer)
