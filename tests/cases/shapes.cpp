@@ -4,8 +4,6 @@ namespace cases {
 
 namespace {
 
-const char noNewline[] = "<没有换行>";
-
 std::string lineNumber(size_t index)
 {
     return "第" + std::to_string(index + 1) + "行";
@@ -61,27 +59,11 @@ bool isAddress(const std::string &text, bool windows)
 
 } // namespace
 
-std::vector<std::string> consoleLines(const std::string &output, const std::string &newline)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find(newline, start);
-        if (end == std::string::npos) {
-            lines.push_back(output.substr(start) + noNewline);
-            break;
-        }
-        lines.push_back(output.substr(start, end - start));
-        start = end + newline.size();
-    }
-    return lines;
-}
-
 std::string classScanShape(const std::string &output, const std::string &newline,
                            std::vector<int> *scores)
 {
     const std::string separator = "-----------------------------------";
-    std::vector<std::string> lines = consoleLines(output, newline);
+    std::vector<std::string> lines = harness::consoleLines(output, newline);
     size_t next = 0;
     for (int classNo = 1; classNo <= 3; classNo++) {
         const std::string heading = "正在检查" + std::to_string(classNo) + "班学生成绩：";
@@ -123,7 +105,7 @@ std::string addressDemoShape(const std::string &output, const std::string &newli
     const std::string addressPrefix = "变量num的地址：";
     const std::string pointerPrefix = "指针p存储的地址：";
     const std::string changedLine = "通过指针修改后，num的值：20";
-    std::vector<std::string> lines = consoleLines(output, newline);
+    std::vector<std::string> lines = harness::consoleLines(output, newline);
     if (lines.size() != 5) {
         return "应有5行，每行以换行结束，实际有" + std::to_string(lines.size()) + "行";
     }

@@ -5,14 +5,12 @@
 #ifndef CASES_SHAPES_H
 #define CASES_SHAPES_H
 
+#include "harness/core.h"
+
 #include <string>
 #include <vector>
 
 namespace cases {
-
-// The output split at the console newline; a last piece without a newline
-// is a line too, marked so that it cannot pass for a whole one.
-std::vector<std::string> consoleLines(const std::string &output, const std::string &newline);
 
 // Three classes of up to five students, each with a heading and a
 // separator line; a class stops after its first score of 90 or more. The

@@ -126,6 +126,13 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
 // each "\n" becomes "\r\n" for Windows programs.
 std::string consoleText(const std::string &text);
 
+// The console output split into lines at the newline of the platform under
+// test. A last piece without a newline is a line too, ending in
+// "<no newline>" so that it cannot pass for a whole line.
+std::vector<std::string> consoleLines(const std::string &output);
+// The same with the newline given.
+std::vector<std::string> consoleLines(const std::string &output, const std::string &newline);
+
 #ifndef _WIN32
 // GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,
 // trailing spaces and undecodable bytes made visible.
