@@ -36,9 +36,11 @@ const char *const selfName = "selfcheck.exe";
 const char *const selfName = "./selfcheck";
 #endif
 
-// Seconds a case may take; a program started through Wine needs longer.
-const int nativeTimeLimit = 3;
-const int wineTimeLimit = 10;
+// Seconds a case may take: the slowest case of the course's own programs
+// (triangle_total's largest sum) takes about two on an idle machine; a
+// program started through Wine needs longer.
+const int nativeTimeLimit = 5;
+const int wineTimeLimit = 15;
 const size_t outputCap = 1u << 20;
 
 struct Arguments {
@@ -233,9 +235,10 @@ void runCases(Console &console, bool quiet, const std::string &program,
             run.tier = tier;
             run.result = harness::runPath(program, row.input, row.before, setup);
             // Under Wine a program now and then never gets going; one more
-            // try tells that from a program that really hangs.
-            if (wine && run.result.timedOut && run.result.output.empty() &&
-                run.result.inputRead == 0) {
+            // try tells that from a program that really hangs. A program that
+            // used the processor got going.
+            if (wine && run.result.timedOut && !run.result.outputLimited &&
+                run.result.output.empty() && run.result.cpuSeconds < 0.5) {
                 run.result = harness::runPath(program, row.input, row.before, setup);
             }
             run.verdict = selfcheck::classify(row, run.result, report->host);

@@ -46,8 +46,22 @@ std::vector<harness::Case> routeDemo();
 std::vector<harness::Case> helloHeap();
 std::vector<harness::Case> quietTrace();
 
-// The rows of the data-file fault matrix for one program.
+// A row of the data-file fault matrix, with the program it is for.
+struct FaultCase {
+    const char *program;
+    harness::Case row;
+};
+std::vector<FaultCase> faultMatrix();
+// The rows of the fault matrix for one program.
 std::vector<harness::Case> faultRows(const std::string &program);
+
+// Helpers of the tables that the suite's own checks use too.
+int fibonacciTerm(int k); // term k of 1, 1, 2, ... as a 32-bit int wraps it
+// Terms first to last as rabbit_series prints them, a tab after each and a
+// newline after every fifth.
+std::string fibonacciTerms(int first, int last);
+// member_checkout's whole dialogue ending with the amount to pay.
+std::string checkoutPriced(const std::string &pay);
 
 // Several arrays of rows as one list, in order.
 template <typename... Arrays> std::vector<harness::Case> joined(const Arrays &...arrays)

@@ -80,6 +80,7 @@ struct Result {
     bool outputLimited = false; // stopped (and timedOut) for writing beyond the output limit
     int timeLimit = 0;          // seconds the program was given
     double seconds = 0;         // how long it ran
+    double cpuSeconds = 0;      // the processor time it used
     Files files{};
     // Bytes of standard input the program took from the file it was given
     // (its runtime reads ahead, so any read at all shows here).

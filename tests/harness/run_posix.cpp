@@ -301,11 +301,12 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     const size_t outputLimit = setup.outputLimit > 0 ? setup.outputLimit : defaultOutputLimit;
     char buffer[65536];
     int waitStatus = 0;
+    rusage usage{};
     bool ended = false;
     // Until the program has ended and both pipes are closed, or time is up:
     // a program may close its output and keep running.
     while (!ended || outFd >= 0 || errFd >= 0) {
-        if (!ended && waitpid(child, &waitStatus, WNOHANG) == child) {
+        if (!ended && wait4(child, &waitStatus, WNOHANG, &usage) == child) {
             ended = true;
             continue;
         }
@@ -358,9 +359,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         }
     }
     if (!ended) {
-        waitpid(child, &waitStatus, 0); // killed above, or ending now
+        wait4(child, &waitStatus, 0, &usage); // killed above, or ending now
     }
     result.seconds = now() - start;
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     kill(-child, SIGKILL); // anything it started and left running
     if (result.output.size() > outputLimit) {
         result.output.resize(outputLimit);

@@ -342,6 +342,15 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     DWORD code = waitAsDebugger(process, reader.overflow, seconds, &result);
     result.seconds = now() - start;
     result.status = static_cast<int>(code);
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
+        auto seconds100ns = [](const FILETIME &time) {
+            return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                       time.dwLowDateTime) /
+                   1e7;
+        };
+        result.cpuSeconds = seconds100ns(kernel) + seconds100ns(user);
+    }
     // What the program started and left running goes with the job; then
     // the pipe has no writer left and the reader ends.
     if (job != nullptr) {
