@@ -284,15 +284,15 @@ Verdict classify(const harness::Case &row, const harness::Result &result, const 
 {
     Verdict verdict;
     std::string expected = expectedConsole(row, host);
-    verdict.actualUtf8 = expectsChinese(expected) && result.output != expected &&
-                         isMultibyteUtf8(result.output);
+    verdict.actualUtf8 =
+        expectsChinese(expected) && result.output != expected && isMultibyteUtf8(result.output);
     if (result.outputLimited) { // before the time: a runaway is timed out too
         verdict.cause = causeOutputLimit;
         return verdict;
     }
     if (result.timedOut) {
-        bool consumed = !row.input.empty() &&
-                        result.inputRead >= static_cast<long long>(row.input.size());
+        bool consumed =
+            !row.input.empty() && result.inputRead >= static_cast<long long>(row.input.size());
         verdict.cause = consumed ? causeTimeoutWaitingInput : causeTimeoutRunning;
         return verdict;
     }

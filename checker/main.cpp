@@ -92,7 +92,8 @@ std::string programList()
 void usage(Console &console)
 {
     std::string self = selfName;
-    console.text("用法：" + self + " 例子名 文件 [--json]\n"
+    console.text("用法：" + self +
+                 " 例子名 文件 [--json]\n"
                  "  文件是你写的源文件（.cpp；.c 按 C 编译）或编译好的程序");
 #ifdef _WIN32
     console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
@@ -174,9 +175,8 @@ bool build(Console &console, bool quiet, const std::string &source, const std::s
     report->hints = selfcheck::findHints(text);
     selfcheck::SourceEncoding encoding = selfcheck::detectEncoding(text);
     *built = work + selfcheck::separator() + program + (report->host.windows ? ".exe" : "");
-    std::vector<std::string> command =
-        selfcheck::compileCommand(source, *built, includeFolder(work, encoding), encoding,
-                                  report->host.windows);
+    std::vector<std::string> command = selfcheck::compileCommand(
+        source, *built, includeFolder(work, encoding), encoding, report->host.windows);
     if (!quiet) {
         console.text(encoding == selfcheck::SourceEncoding::Gbk
                          ? "源文件是 GBK 编码（“ANSI”）。\n编译命令："
@@ -271,8 +271,9 @@ int check(Console &console, const Arguments &arguments)
     report.host.windows = true;
 #else
     if (endsWith(arguments.file, ".exe")) {
-        console.text("这是 Windows 程序（.exe）：在 Linux 上请给出源文件，或在 Linux 上编译好的程序；"
-                     ".exe 请在 Windows 上用 selfcheck.exe 自测。\n");
+        console.text(
+            "这是 Windows 程序（.exe）：在 Linux 上请给出源文件，或在 Linux 上编译好的程序；"
+            ".exe 请在 Windows 上用 selfcheck.exe 自测。\n");
         return 2;
     }
 #endif

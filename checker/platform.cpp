@@ -85,7 +85,8 @@ std::string makeTemporaryFolder()
     }
     for (unsigned attempt = 0; attempt < 100; attempt++) {
         char name[64];
-        snprintf(name, sizeof name, "selfcheck-%lu-%lu-%u", GetCurrentProcessId(), GetTickCount(), attempt);
+        snprintf(name, sizeof name, "selfcheck-%lu-%lu-%u", GetCurrentProcessId(), GetTickCount(),
+                 attempt);
         std::string folder = std::string(base, length) + name;
         if (CreateDirectoryA(folder.c_str(), nullptr)) {
             return folder;
@@ -140,8 +141,8 @@ std::string absolutePath(const std::string &path)
 std::string makeTemporaryFolder()
 {
     const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/selfcheck-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/selfcheck-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : "";

@@ -51,7 +51,8 @@ std::string numbered(const std::string &visibleText)
     std::string out;
     for (size_t i = 0; i < all.size() && i < shownLines; i++) {
         std::string label = integer(static_cast<long long>(i + 1));
-        out += std::string(label.size() < 6 ? 6 - label.size() : 0, ' ') + label + " | " + all[i] + "\n";
+        out += std::string(label.size() < 6 ? 6 - label.size() : 0, ' ') + label + " | " + all[i] +
+               "\n";
     }
     if (all.size() > shownLines) {
         out += "        ……（还有 " + integer(static_cast<long long>(all.size() - shownLines)) +
@@ -310,9 +311,9 @@ std::string explanation(const Report &report, const CaseRun &run)
     } else if (cause == causeExitStatus) {
         why = "输出正确，但退出状态不对：期望 " + integer(row.status) + "，实际 " +
               integer(shownStatus(result, report.host)) + "。";
-        fix = row.status == 0 ? "main 要以 return 0; 结束（int main，不是 void main）。"
-                              : "打不开文件时要 return 1;（期望的退出状态是 " +
-                                    integer(row.status) + "）。";
+        fix = row.status == 0
+                  ? "main 要以 return 0; 结束（int main，不是 void main）。"
+                  : "打不开文件时要 return 1;（期望的退出状态是 " + integer(row.status) + "）。";
     } else if (cause == causeCrash) {
         why = "程序崩溃：" + crashName(result, report.host) + "。";
         fix = crashFix(result, report.host);
@@ -370,7 +371,8 @@ std::string fileProblems(const Report &report, const CaseRun &run)
                    integer(static_cast<long long>(problem.expected.size())) + " 字节，实际 " +
                    integer(static_cast<long long>(problem.actual.size())) + " 字节；";
             char offset[32];
-            snprintf(offset, sizeof offset, "0x%llX", static_cast<unsigned long long>(problem.offset));
+            snprintf(offset, sizeof offset, "0x%llX",
+                     static_cast<unsigned long long>(problem.offset));
             out += "第一处不同在偏移 " + std::string(offset) + "（第 " +
                    integer(static_cast<long long>(problem.offset + 1)) + " 个字节）：";
             auto byteAt = [](const std::string &bytes, size_t at) {
@@ -579,7 +581,8 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
     std::string expected = expectedConsole(row, report.host);
     std::string out;
     out += "    输入（一次全部给出）：";
-    out += row.input.empty() ? std::string("（没有输入）\n") : "\n" + numbered(visibleGbk(row.input));
+    out +=
+        row.input.empty() ? std::string("（没有输入）\n") : "\n" + numbered(visibleGbk(row.input));
     out += "    你的程序的会话（输入放在它回答的提示之后）：\n";
     out += session(result.output, row.input, verdict.actualUtf8);
     if (row.judge == nullptr && result.output == expected) {
@@ -589,8 +592,8 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
                                     : "    期望的输出：\n";
         out += numbered(visibleGbk(expected));
         out += verdict.actualUtf8 ? "    实际的输出（按 UTF-8 解码）：\n" : "    实际的输出：\n";
-        out += numbered(verdict.actualUtf8 ? visibleUtf8(result.output)
-                                           : visibleGbk(result.output));
+        out +=
+            numbered(verdict.actualUtf8 ? visibleUtf8(result.output) : visibleGbk(result.output));
         out += "    （· 是行末空格，\\n 是换行，\\r 是回车，\\t 是制表符，\\xNN "
                "是无法解码的字节）\n";
     }
@@ -688,9 +691,8 @@ std::string jsonReport(const Report &report)
             appendJsonString(&out, run.verdict.notes[i]);
         }
         out += "],\"status\":";
-        out += result.timedOut || result.outputLimited
-                   ? std::string("null")
-                   : integer(shownStatus(result, report.host));
+        out += result.timedOut || result.outputLimited ? std::string("null")
+                                                       : integer(shownStatus(result, report.host));
         out += ",\"seconds\":" + fixed(result.seconds, 4);
         if (!run.verdict.passed) {
             out += ",\"message\":";

@@ -1,3 +1,4 @@
+// occurrences against its rows, which live in tests/cases/arrays/occurrences.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// rabbit_series against its rows, which live in tests/cases/arrays/rabbit_series.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

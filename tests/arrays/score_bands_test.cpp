@@ -1,3 +1,4 @@
+// score_bands against its rows, which live in tests/cases/arrays/score_bands.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

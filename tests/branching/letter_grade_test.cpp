@@ -1,3 +1,4 @@
+// letter_grade against its rows, which live in tests/cases/branching/letter_grade.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// member_checkout against its rows, which live in tests/cases/branching/member_checkout.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

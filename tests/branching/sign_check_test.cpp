@@ -1,3 +1,4 @@
+// sign_check against its rows, which live in tests/cases/branching/sign_check.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

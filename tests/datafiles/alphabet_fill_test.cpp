@@ -1,3 +1,4 @@
+// alphabet_fill against its rows, which live in tests/cases/datafiles/alphabet_fill.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"

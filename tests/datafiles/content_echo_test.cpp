@@ -1,3 +1,4 @@
+// content_echo against its rows, which live in tests/cases/datafiles/content_echo.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"

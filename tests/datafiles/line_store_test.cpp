@@ -1,3 +1,4 @@
+// line_store against its rows, which live in tests/cases/datafiles/line_store.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"

@@ -1,3 +1,4 @@
+// roster_patch against its rows, which live in tests/cases/datafiles/roster_patch.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/roster_bytes.h"

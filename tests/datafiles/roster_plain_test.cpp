@@ -1,3 +1,4 @@
+// roster_plain against its rows, which live in tests/cases/datafiles/roster_plain.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"

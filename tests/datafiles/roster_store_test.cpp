@@ -1,3 +1,4 @@
+// roster_store against its rows, which live in tests/cases/datafiles/roster_store.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/roster_bytes.h"

@@ -1,3 +1,4 @@
+// extremes against its rows, which live in tests/cases/functions/extremes.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// mirror_word against its rows, which live in tests/cases/functions/mirror_word.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// token_tally against its rows, which live in tests/cases/functions/token_tally.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -12,7 +12,6 @@
 
 namespace harness {
 
-
 // One entry of the program's working directory.
 struct Entry {
     enum Kind { File, Directory, Link, Fifo };

@@ -33,7 +33,8 @@ std::string freshName(const char *prefix)
 {
     static unsigned counter = 0;
     char name[96];
-    snprintf(name, sizeof name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(), ++counter);
+    snprintf(name, sizeof name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(),
+             ++counter);
     return temporaryBase() + name;
 }
 
@@ -45,8 +46,8 @@ void writeFile(const std::string &path, const std::string &bytes)
         throw std::runtime_error("cannot create " + path);
     }
     DWORD written = 0;
-    BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                         &written, nullptr);
+    BOOL ok = bytes.empty() ||
+              WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     if (!ok || written != bytes.size()) {
         throw std::runtime_error("cannot write " + path);
@@ -314,8 +315,8 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     double start = now();
     BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS, nullptr, dir.c_str(),
-                                  &startup, &process);
+                                  CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS,
+                                  nullptr, dir.c_str(), &startup, &process);
     CloseHandle(writeEnd);
     CloseHandle(nothing);
     if (!started) {
@@ -345,8 +346,9 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     FILETIME created, exited, kernel, user;
     if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
         auto seconds100ns = [](const FILETIME &time) {
-            return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
-                                       time.dwLowDateTime) /
+            return static_cast<double>(
+                       (static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                       time.dwLowDateTime) /
                    1e7;
         };
         result.cpuSeconds = seconds100ns(kernel) + seconds100ns(user);

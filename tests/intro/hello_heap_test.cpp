@@ -1,3 +1,4 @@
+// hello_heap against its rows, which live in tests/cases/intro/hello_heap.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// quiet_trace against its rows, which live in tests/cases/intro/quiet_trace.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

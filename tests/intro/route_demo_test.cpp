@@ -1,3 +1,4 @@
+// route_demo against its rows, which live in tests/cases/intro/route_demo.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -20,9 +20,8 @@ namespace {
     }
     std::string wrong = cases::classScanShape(result.output, harness::consoleText("\n"), scores);
     if (!wrong.empty()) {
-        return ::testing::AssertionFailure()
-               << harness::visible(wrong) << "\n"
-               << harness::visible(result.output);
+        return ::testing::AssertionFailure() << harness::visible(wrong) << "\n"
+                                             << harness::visible(result.output);
     }
     return ::testing::AssertionSuccess();
 }

@@ -1,3 +1,4 @@
+// digit_cubes against its rows, which live in tests/cases/loops/digit_cubes.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

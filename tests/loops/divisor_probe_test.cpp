@@ -1,3 +1,4 @@
+// divisor_probe against its rows, which live in tests/cases/loops/divisor_probe.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// month_grid against its rows, which live in tests/cases/loops/month_grid.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

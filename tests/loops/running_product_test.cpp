@@ -1,3 +1,4 @@
+// running_product against its rows, which live in tests/cases/loops/running_product.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

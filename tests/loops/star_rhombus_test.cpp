@@ -1,3 +1,4 @@
+// star_rhombus against its rows, which live in tests/cases/loops/star_rhombus.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

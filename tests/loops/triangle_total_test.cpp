@@ -1,3 +1,4 @@
+// triangle_total against its rows, which live in tests/cases/loops/triangle_total.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// arith_menu against its rows, which live in tests/cases/pointers/arith_menu.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// bubble_order against its rows, which live in tests/cases/pointers/bubble_order.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// longest_fruit against its rows, which live in tests/cases/pointers/longest_fruit.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

@@ -1,3 +1,4 @@
+// text_copy_cmp against its rows, which live in tests/cases/pointers/text_copy_cmp.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 

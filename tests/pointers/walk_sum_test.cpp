@@ -1,3 +1,4 @@
+// walk_sum against its rows, which live in tests/cases/pointers/walk_sum.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -12,7 +13,6 @@ TEST_P(WalkSum, Run)
     EXPECT_TRUE(harness::checkRun("walk_sum", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WalkSum, ::testing::ValuesIn(cases::walkSum()),
-                         harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, WalkSum, ::testing::ValuesIn(cases::walkSum()), harness::caseName);
 
 } // namespace

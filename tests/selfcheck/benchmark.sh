@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 which=${1:-both}
-programs=$(sed -n 's/^    {"\([a-z_]*\)", [a-zA-Z]*},$/\1/p' tests/cases/cases.cpp)
+programs=$(grep -o '{"[a-z_]*", ' tests/cases/cases.cpp | tr -d '{", ')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

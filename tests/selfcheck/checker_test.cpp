@@ -86,8 +86,7 @@ const Row rows[] = {
      .cause = "prompt-newline"},
     {.name = "two_prompts_with_newlines_on_windows",
      .row = {.input = "100\n金卡\n", .output = "请输入消费金额（元）：请输入会员等级：金额100\n"},
-     .result = {.output = "请输入消费金额（元）：\r\n请输入会员等级：\r\n金额100\r\n",
-                .status = 0},
+     .result = {.output = "请输入消费金额（元）：\r\n请输入会员等级：\r\n金额100\r\n", .status = 0},
      .windows = true,
      .cause = "prompt-newline"},
     // Without input there is no prompt, so a newline after a colon is just
@@ -311,12 +310,17 @@ TEST(Compile, CommandIsTheCourseOne)
 {
     std::vector<std::string> command = selfcheck::compileCommand(
         "/home/s/a.cpp", "/tmp/w/a", "/course", selfcheck::SourceEncoding::Gbk, false);
-    std::vector<std::string> expected = {"g++",         "-std=c++20",         "-finput-charset=GBK",
-                                         "-fexec-charset=GBK", "-I/course", "/home/s/a.cpp",
-                                         "-o",          "/tmp/w/a"};
+    std::vector<std::string> expected = {"g++",
+                                         "-std=c++20",
+                                         "-finput-charset=GBK",
+                                         "-fexec-charset=GBK",
+                                         "-I/course",
+                                         "/home/s/a.cpp",
+                                         "-o",
+                                         "/tmp/w/a"};
     EXPECT_EQ(command, expected);
-    command = selfcheck::compileCommand("a.c", "a", "/course", selfcheck::SourceEncoding::Utf8,
-                                        false);
+    command =
+        selfcheck::compileCommand("a.c", "a", "/course", selfcheck::SourceEncoding::Utf8, false);
     EXPECT_EQ(command[0], "gcc");
     EXPECT_EQ(command[2], "-finput-charset=UTF-8");
     EXPECT_EQ(selfcheck::commandLine({"g++", "/home/s/我的 作业/a.cpp"}),
@@ -329,9 +333,9 @@ TEST(Session, TypedInputFollowsItsPrompt)
 {
     EXPECT_EQ(selfcheck::session(prompt + "5是正数\n", "5\n", false),
               "        " + prompt + "5\n        5是正数\n");
-    EXPECT_EQ(selfcheck::session("请输入消费金额（元）：请输入会员等级：应付100\n", "100\n金卡\n",
-                                 false),
-              "        请输入消费金额（元）：100\n        请输入会员等级：金卡\n        应付100\n");
+    EXPECT_EQ(
+        selfcheck::session("请输入消费金额（元）：请输入会员等级：应付100\n", "100\n金卡\n", false),
+        "        请输入消费金额（元）：100\n        请输入会员等级：金卡\n        应付100\n");
     EXPECT_EQ(selfcheck::session(prompt + "\n5是正数\n", "5\n", false),
               "        " + prompt + "\n        5\n        5是正数\n");
     // Output with a colon but no input is shown as it is.

@@ -1,3 +1,4 @@
+// The cases of rabbit_series, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include <algorithm>
 #include <cstdint>
@@ -15,8 +16,6 @@ std::string header(int n)
 {
     return prompt + "斐波那契数列前" + std::to_string(n) + "项为：\n";
 }
-
-
 
 const std::string notPositive = prompt + "请输入正整数！\n";
 const std::string tooMany = prompt + "项数不能超过100！\n";

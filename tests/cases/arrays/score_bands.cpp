@@ -1,3 +1,4 @@
+// The cases of score_bands, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include <string>
 

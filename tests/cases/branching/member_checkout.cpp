@@ -1,3 +1,4 @@
+// The cases of member_checkout, which the test suite and the self-check both run.
 #include "cases/tables.h"
 
 namespace cases {
@@ -10,7 +11,6 @@ const std::string levelPrompt = "请输入会员等级（普通/银卡/金卡）
 const std::string amountPrompt = "请输入消费金额（元）：";
 const std::string salePrompt = "是否购买特价商品（y/n）：";
 const std::string allPrompts = levelPrompt + amountPrompt + salePrompt;
-
 
 const std::string levelRejected = allPrompts + "会员等级输入错误！\n";
 const std::string saleRejected = allPrompts + "是否购买特价商品输入错误！\n";

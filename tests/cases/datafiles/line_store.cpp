@@ -1,3 +1,4 @@
+// The cases of line_store, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include "cases/datafiles/text_files.h"
 

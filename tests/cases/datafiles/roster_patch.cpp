@@ -1,3 +1,4 @@
+// The cases of roster_patch, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include "cases/datafiles/roster_bytes.h"
 

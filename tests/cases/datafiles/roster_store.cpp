@@ -1,3 +1,4 @@
+// The cases of roster_store, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include "cases/datafiles/roster_bytes.h"
 

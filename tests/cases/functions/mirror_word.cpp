@@ -1,3 +1,4 @@
+// The cases of mirror_word, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// The cases of token_tally, which the test suite and the self-check both run.
 #include "cases/tables.h"
 #include <string>
 

@@ -1,3 +1,4 @@
+// The cases of hello_heap, which the test suite and the self-check both run.
 #include "cases/tables.h"
 
 namespace cases {

@@ -1,3 +1,4 @@
+// The cases of quiet_trace, which the test suite and the self-check both run.
 #include "cases/tables.h"
 
 namespace cases {

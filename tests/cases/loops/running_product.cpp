@@ -1,3 +1,4 @@
+// The cases of running_product, which the test suite and the self-check both run.
 #include "cases/tables.h"
 
 namespace cases {

@@ -1,3 +1,4 @@
+// The cases of arith_menu, which the test suite and the self-check both run.
 #include "cases/tables.h"
 
 namespace cases {
