@@ -179,6 +179,43 @@ windows_round() {
     expect_line '无法打开文件！'
 }
 
+# A terminal that cannot show the texts this way gets one line that says
+# so, and no program run that would show mojibake.
+environment_cases() {
+    start_case "LANG=C '$run' month_grid"
+    end_case 3
+    [ "$(screen | grep -c .)" = 3 ] || fail "case $case_number: more than one line of message"
+    screen | grep -q '^这个终端的字符集是 ANSI_X3.4-1968，显示不了 GBK 中文' ||
+        fail "case $case_number: no message about the character set"
+
+    local shim=$work/path-without-luit
+    mkdir -p "$shim"
+    for file in /usr/local/bin/* /usr/bin/*; do
+        [ "$(basename "$file")" = luit ] || ln -sf "$file" "$shim/"
+    done
+    start_case "PATH='$shim' '$run' month_grid"
+    end_case 3
+    screen | grep -q 'luit（Debian 软件包 / package: luit）' ||
+        fail "case $case_number: luit is not named with its package"
+
+    # A luit that crashes at its start, before the program runs, is started
+    # again: the student sees only the program.
+    local crashing=$work/crashing-luit
+    mkdir -p "$crashing"
+    printf '#!/bin/sh\n[ -e "$0.crashed" ] || { : > "$0.crashed"; kill -SEGV $$; }\nexec %s "$@"\n' \
+        "$(command -v luit)" > "$crashing/luit"
+    chmod +x "$crashing/luit"
+    start_case "PATH='$crashing':\$PATH '$run' mirror_word"
+    wait_line '请输入一个字符串：' || return
+    type_text abc
+    press Enter
+    end_case 0
+    expect_line '反转后的字符串：cba'
+    [ -e "$crashing/luit.crashed" ] || fail "case $case_number: the crashing luit did not run"
+    [ "$(screen | grep -c .)" = 4 ] || fail "case $case_number: more on the screen than the program's lines"
+}
+
+[ "$mode" = --windows ] || environment_cases
 for ((round = 1; round <= rounds; round++)); do
     before=$failures
     if [ "$mode" = --windows ]; then
