@@ -163,9 +163,9 @@ for entry in cmake:cmake g++:g++ make:make; do
     tool=${entry%%:*}
     shim=$work/path-without-$tool
     mkdir "$shim"
-    for file in /usr/local/bin/* /usr/bin/*; do
-        [ "$(basename "$file")" = "$tool" ] || ln -sf "$file" "$shim/"
-    done
+    ln -sf /usr/bin/* "$shim/"
+    [ -n "$(ls /usr/local/bin)" ] && ln -sf /usr/local/bin/* "$shim/"
+    rm "$shim/$tool"
     rm -rf "$work/play" && mkdir "$work/play"
     (cd "$work/play" && PATH=$shim "$project/run" month_grid < /dev/null > "$work/out" 2> "$work/err")
     status=$?

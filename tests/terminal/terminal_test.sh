@@ -190,9 +190,9 @@ environment_cases() {
 
     local shim=$work/path-without-luit
     mkdir -p "$shim"
-    for file in /usr/local/bin/* /usr/bin/*; do
-        [ "$(basename "$file")" = luit ] || ln -sf "$file" "$shim/"
-    done
+    ln -sf /usr/bin/* "$shim/"
+    [ -n "$(ls /usr/local/bin)" ] && ln -sf /usr/local/bin/* "$shim/"
+    rm -f "$shim/luit"
     start_case "PATH='$shim' '$run' month_grid"
     end_case 3
     screen | grep -q 'luit（Debian 软件包 / package: luit）' ||
