@@ -213,7 +213,7 @@ __attribute__((format(printf, 1, 2))) std::string format(const char *pattern, ..
     return buffer;
 }
 
-// The line of every program whose typed number cannot be read.
+// What most programs print for a value they cannot read.
 const std::string badNumber = "输入错误！\n";
 
 // One modelled run: the console it reads and what it has printed so far.
@@ -936,6 +936,6 @@ std::string programName(const ::testing::TestParamInfo<Program> &info)
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, ::testing::ValuesIn(programs), programName);
+INSTANTIATE_TEST_SUITE_P(random, RandomInput, ::testing::ValuesIn(programs), programName);
 
 } // namespace
