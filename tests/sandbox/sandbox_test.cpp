@@ -183,25 +183,24 @@ std::vector<sandbox::Outcome> runRows(const std::string &work, const std::vector
                      " s, peak " + std::to_string(outcome.peakMemory) + ", processes " +
                      std::to_string(outcome.processesAtEnd) + ", errors: " + errors.substr(0, 300) +
                      outcome.error);
-                outcome.processesAtEnd);
-                EXPECT_TRUE(outcome.started);
-                const char *cause = sandbox::classify(outcome, run.limits);
-                EXPECT_STREQ(cause, row.cause);
-                if (row.cause == nullptr) {
-                    EXPECT_EQ(outcome.exitStatus, row.status);
-                }
-                if (row.checkOutput) {
-                    EXPECT_EQ(output, row.output);
-                }
-                if (!row.outputLacks.empty()) {
-                    EXPECT_EQ(output.find(row.outputLacks), std::string::npos) << output;
-                }
-                if (!row.errorsHold.empty()) {
-                    EXPECT_NE(errors.find(row.errorsHold), std::string::npos) << errors;
-                }
-                // The time limit holds, whatever the program does with its output
-                // and its signals.
-                EXPECT_LT(outcome.seconds, row.wallMilliseconds / 1000.0 + 1.0);
+        EXPECT_TRUE(outcome.started);
+        const char *cause = sandbox::classify(outcome, run.limits);
+        EXPECT_STREQ(cause, row.cause);
+        if (row.cause == nullptr) {
+            EXPECT_EQ(outcome.exitStatus, row.status);
+        }
+        if (row.checkOutput) {
+            EXPECT_EQ(output, row.output);
+        }
+        if (!row.outputLacks.empty()) {
+            EXPECT_EQ(output.find(row.outputLacks), std::string::npos) << output;
+        }
+        if (!row.errorsHold.empty()) {
+            EXPECT_NE(errors.find(row.errorsHold), std::string::npos) << errors;
+        }
+        // The time limit holds, whatever the program does with its output
+        // and its signals.
+        EXPECT_LT(outcome.seconds, row.wallMilliseconds / 1000.0 + 1.0);
     }
     return outcomes;
 }
