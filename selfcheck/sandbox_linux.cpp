@@ -59,19 +59,6 @@ std::string findInPath(const std::string &name)
     return "";
 }
 
-std::string readAll(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) {
-            text.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    return text;
-}
-
 std::vector<char *> cArgs(std::vector<std::string> &args)
 {
     std::vector<char *> pointers;
@@ -83,8 +70,8 @@ std::vector<char *> cArgs(std::vector<std::string> &args)
 }
 
 // Runs a command and returns its exit status (or -1), with its standard
-// error in *errors.
-int runQuietly(std::vector<std::string> args, std::string *errors)
+// error in *errors. It is killed when it takes more than `seconds`.
+int runQuietly(std::vector<std::string> args, std::string *errors, double seconds)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -105,7 +92,26 @@ int runQuietly(std::vector<std::string> args, std::string *errors)
         close(pipeFds[0]);
         return -1;
     }
-    *errors = readAll(pipeFds[0]);
+    double deadline = now() + seconds;
+    for (;;) {
+        pollfd ready = {pipeFds[0], POLLIN, 0};
+        double left = deadline - now();
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (poll(&ready, 1, static_cast<int>(left * 1000) + 1) <= 0) {
+            continue;
+        }
+        char buffer[4096];
+        ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            break;
+        }
+        if (got > 0) {
+            errors->append(buffer, static_cast<size_t>(got));
+        }
+    }
     close(pipeFds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -315,6 +321,44 @@ void killEverything(bool ownNamespace)
     }
 }
 
+// Removes what lies below `dir` on the file system `device`, never
+// entering another one: the work folder may be bound somewhere below.
+void removeOnDevice(const std::string &dir, dev_t device)
+{
+    DIR *folder = opendir(dir.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    while (dirent *entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        std::string path = dir + "/" + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || info.st_dev != device) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            removeOnDevice(path, device);
+            rmdir(path.c_str()); // fails where a bound folder lies below: kept
+        } else {
+            unlink(path.c_str());
+        }
+    }
+    closedir(folder);
+}
+
+// The sandbox's /tmp is its own: what one run left there is gone before
+// the next one.
+void emptyPrivateTmp()
+{
+    struct stat tmp {};
+    if (lstat("/tmp", &tmp) == 0) {
+        removeOnDevice("/tmp", tmp.st_dev);
+    }
+}
+
 long long peakMemoryOf(pid_t pid)
 {
     char path[64];
@@ -424,6 +468,8 @@ void drain(Sink *sink, long long cap)
     dup2(input, 0);
     dup2(output, 1);
     dup2(errors, 2);
+    // Nothing else of the executor's (the outcome file) reaches the program.
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     int fail = 0;
     if (chdir(run.dir.c_str()) != 0) {
         fail = errno;
@@ -750,7 +796,7 @@ bool sandboxAvailable(std::string *why)
                 std::vector<std::string> args = bwrapArguments(folder, {});
                 args.push_back("/bin/true");
                 std::string errors;
-                if (runQuietly(args, &errors) != 0) {
+                if (runQuietly(args, &errors, 10) != 0) {
                     while (!errors.empty() && errors.back() == '\n') {
                         errors.pop_back();
                     }
@@ -800,6 +846,9 @@ int executorMain(int argc, char **argv)
             outcome.error = "skipped";
         } else {
             outcome = runOne(run, ownNamespace, signals);
+            if (ownNamespace) {
+                emptyPrivateTmp();
+            }
             skip = run.stopOnFailure && (!outcome.started || outcome.exitStatus != 0);
         }
         writeOutcome(results, outcome);
@@ -837,8 +886,13 @@ bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *u
         args = bwrapArguments(batch.workDir, readable);
     }
     args.insert(args.end(), {executor, kExecutorFlag, jobFile, resultFile});
+    // The executor keeps every run's time limit; this is only a safeguard.
+    double seconds = 30;
+    for (const Run &run : batch.runs) {
+        seconds += run.limits.wallMilliseconds / 1000.0 + 2;
+    }
     std::string errors;
-    int status = runQuietly(args, &errors);
+    int status = runQuietly(args, &errors, seconds);
     std::ifstream in(resultFile);
     std::string line;
     while (std::getline(in, line)) {

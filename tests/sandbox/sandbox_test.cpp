@@ -306,6 +306,9 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
          .argv = {"connect_local", std::to_string(listener.port)},
          .output = "refused\n",
          .checkOutput = true},
+        // One run's /tmp files are gone before the next run.
+        {.name = "leaves_a_file_in_tmp", .argv = {"/bin/sh", "-c", "echo x > /tmp/left"}},
+        {.name = "finds_tmp_empty", .argv = {"/bin/ls", "/tmp"}, .outputLacks = "left"},
         // The build runs inside too: a file outside is not there to include.
         {.name = "build_including_outside_file",
          .argv = {"/usr/bin/g++", "-c", "steal.cpp"},
