@@ -114,6 +114,9 @@ struct Run {
     std::string stderrFile{};        // empty: standard error is dropped
     Limits limits;
     bool stopOnFailure = false; // a build: skip the rest when it fails
+    // Traced (ptrace) to read its peak address space as it exits. Off for a
+    // program that must trace its own processes, as Wine's server does.
+    bool watchMemory = true;
 };
 
 enum class Confinement { sandbox, limitsOnly };
@@ -139,7 +142,23 @@ std::string noSandboxNotice(const std::string &why);
 inline const char *const kJobObjectNotice =
     utf8(u8"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络");
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Runs a command line (UTF-8) in `dir` inside a Job Object: at most
+// limits.addressSpace of memory per process, limits.processes processes at
+// once, limits.cpuSeconds of CPU time for the whole job, and its wall-clock
+// time; the handles (HANDLE values) become its standard input, output and
+// error. The process starts suspended, goes into the job and is then
+// resumed, so that nothing of it runs outside the job; whatever is left of
+// it is killed when the job is closed, before this returns. False when it
+// could not be started (*why says why).
+bool runInJob(const std::string &commandLine, const std::string &dir, void *input, void *output,
+              void *errors, const Limits &limits, Outcome *outcome, std::string *why);
+
+// What a job's message (JOB_OBJECT_MSG_*) and a process's exit code say,
+// noted in the outcome for classify().
+void noteJobMessage(unsigned long message, Outcome *outcome);
+void noteExitCode(unsigned long code, Outcome *outcome);
+#else
 // Whether bubblewrap can start a sandbox here (checked once, then kept).
 // When not, *why says why in Chinese. SELFCHECK_NO_SANDBOX=1 in the
 // environment turns the sandbox off.

@@ -160,6 +160,7 @@ bool writeBatch(const std::string &path, const Batch &batch, bool confined, std:
             << " " << l.fileSize << " " << l.openFiles << " " << l.processes << " " << l.outputBytes
             << "\n";
         out << "stop " << (run.stopOnFailure ? 1 : 0) << "\n";
+        out << "watch " << (run.watchMemory ? 1 : 0) << "\n";
         for (const std::string &part : run.argv) {
             if (!oneLine(part)) {
                 *why = "an argument with a newline in it";
@@ -209,6 +210,8 @@ bool readBatch(const std::string &path, std::vector<Run> *runs, bool *confined)
                 l.openFiles >> l.processes >> l.outputBytes;
         } else if (key == "stop") {
             runs->back().stopOnFailure = value == "1";
+        } else if (key == "watch") {
+            runs->back().watchMemory = value == "1";
         }
     }
     return true;
@@ -493,7 +496,9 @@ void drain(Sink *sink, long long cap)
         fail = errno;
     }
     if (fail == 0) {
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (run.watchMemory) {
+            ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        }
         std::vector<std::string> args = run.argv;
         std::vector<std::string> env = run.env;
         if (env.empty()) {
@@ -735,6 +740,7 @@ std::vector<std::string> bwrapArguments(const std::string &workDir,
             args.insert(args.end(), {"--ro-bind", top, top});
         }
     }
+    args.insert(args.end(), {"--perms", "0755", "--dir", "/etc"});
     for (const char *file :
          {"/etc/ld.so.cache", "/etc/alternatives", "/etc/fonts", "/etc/localtime"}) {
         args.insert(args.end(), {"--ro-bind-try", file, file});

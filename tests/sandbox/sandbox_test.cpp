@@ -3,6 +3,7 @@
 // are unchanged and a listening socket got nothing. The test binary is its
 // own executor, as the checker is.
 #include "selfcheck/sandbox.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,79 +29,11 @@ namespace {
 
 const std::string kHostile = HOSTILE_DIR;
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string freshFolder()
-{
-    char folder[] = "/tmp/sandbox-test-XXXXXX";
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    chmod(folder, 0755);
-    return folder;
-}
-
-// The names (as /proc/PID/comm holds them, 15 bytes at most) of every
-// running process.
-std::vector<std::string> processNames()
-{
-    std::vector<std::string> names;
-    DIR *proc = opendir("/proc");
-    while (dirent *entry = proc != nullptr ? readdir(proc) : nullptr) {
-        if (atoi(entry->d_name) > 0) {
-            std::string name = readFile(std::string("/proc/") + entry->d_name + "/comm");
-            if (!name.empty() && name.back() == '\n') {
-                name.pop_back();
-            }
-            names.push_back(name);
-        }
-    }
-    if (proc != nullptr) {
-        closedir(proc);
-    }
-    return names;
-}
-
-// A socket listening on 127.0.0.1, for a program that must not reach it.
-struct Listener {
-    int fd = -1;
-    int port = 0;
-
-    Listener()
-    {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0 && listen(fd, 8) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-    }
-    ~Listener()
-    {
-        close(fd);
-    }
-    bool gotConnection() const
-    {
-        int client = accept(fd, nullptr, nullptr);
-        if (client >= 0) {
-            close(client);
-            return true;
-        }
-        return false;
-    }
-};
+using support::freshFolder;
+using support::Listener;
+using support::processNames;
+using support::readFile;
+using support::writeFile;
 
 // One program of the table and what must come of it.
 struct Row {

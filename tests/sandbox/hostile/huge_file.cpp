@@ -6,9 +6,14 @@
 
 int main(int argc, char **argv)
 {
+#ifdef SIGXFSZ
     if (argc > 1 && strcmp(argv[1], "ignore") == 0) {
         signal(SIGXFSZ, SIG_IGN);
     }
+#else
+    (void)argc;
+    (void)argv;
+#endif
     FILE *out = fopen("big.bin", "wb");
     if (out == nullptr) {
         return 1;
