@@ -310,6 +310,9 @@ bool reapAll()
 void killEverything(bool ownNamespace)
 {
     for (int round = 0; round < 1000; round++) {
+        if (reapAll()) {
+            return;
+        }
         if (ownNamespace) {
             kill(-1, SIGKILL);
         } else {
@@ -317,10 +320,7 @@ void killEverything(bool ownNamespace)
                 kill(pid, SIGKILL);
             }
         }
-        if (reapAll()) {
-            return;
-        }
-        usleep(1000);
+        usleep(round == 0 ? 0 : 1000);
     }
 }
 
@@ -618,10 +618,16 @@ Outcome runOne(const Run &run, bool confined, int signals)
         }
     }
     outcome.seconds = now() - start;
-    outcome.processesAtEnd = static_cast<int>(descendants().size());
     if (exited) {
-        // Zombie children of the run were counted; the run itself was not.
-        outcome.processesAtEnd += 1;
+        // The run itself is gone (reaped); what it left is now this
+        // process's children, zombies included. Most runs leave nothing,
+        // which spares reading all of /proc.
+        siginfo_t left{};
+        bool nothingLeft =
+            waitid(P_ALL, 0, &left, WEXITED | WNOHANG | WNOWAIT | __WALL) != 0 && errno == ECHILD;
+        outcome.processesAtEnd = 1 + (nothingLeft ? 0 : static_cast<int>(descendants().size()));
+    } else {
+        outcome.processesAtEnd = static_cast<int>(descendants().size());
     }
     if (child > 0 && !exited) {
         kill(child, SIGKILL);
