@@ -1,4 +1,4 @@
-// Reverses an array in place by swapping pairs from both ends.
+// 从两端成对交换，把数组原地反转。
 #include <cstdio>
 
 int main(void)
@@ -13,7 +13,7 @@ int main(void)
         printf("%d ", arr[i]);
     }
 
-    // n / 2 swaps; with an odd count the middle element stays where it is.
+    // 只交换 n / 2 对：再多换就把换好的又换回去了；个数为奇数时中间的元素不动。
     for (i = 0; i < n / 2; i++) {
         temp = arr[i];
         arr[i] = arr[n - 1 - i];

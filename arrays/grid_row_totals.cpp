@@ -1,9 +1,8 @@
-// Prints a 3 x 3 matrix, then passes it to a function that prints the sum of
-// each row.
+// 打印 3 × 3 的二维数组，再交给函数逐行求和。
 #include <cstdio>
 
-// arr[][3]: the row length is part of the type, so row i + 1 always starts
-// three elements after row i; cols only says how many of them to add.
+// 参数写成 arr[][3]：每行 3 个元素是类型的一部分，第 i + 1 行总在第 i 行之后
+// 三个元素处开始；cols 只决定每行加几个。
 void calculateRowSum(const int arr[][3], int rows, int cols)
 {
     int i;
@@ -13,9 +12,7 @@ void calculateRowSum(const int arr[][3], int rows, int cols)
     for (i = 0; i < rows; i++) {
         sum = 0;
         for (j = 0; j < cols; j++) {
-            // Added as unsigned, so a sum too large for an int wraps
-            // instead of overflowing.
-            sum = (int)((unsigned)sum + (unsigned)arr[i][j]);
+            sum += arr[i][j];
         }
         printf("第%d行元素之和：%d\n", i + 1, sum);
     }

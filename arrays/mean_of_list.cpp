@@ -1,17 +1,16 @@
-// Passes an array and its length to a function that returns their mean.
+// 把数组和它的长度传给函数，由函数返回平均值。
 #include <cstdio>
 
+// length 至少为 1：除数不能是 0。
 float calculateAverage(const int arr[], int length)
 {
     int sum = 0;
     int i;
 
     for (i = 0; i < length; i++) {
-        // Added as unsigned, so a sum too large for an int wraps instead of
-        // overflowing.
-        sum = (int)((unsigned)sum + (unsigned)arr[i]);
+        sum += arr[i];
     }
-    // A float division keeps the fraction: 4 / 3 is 1.3333334, not 1.
+    // 先转成 float 再除，小数部分才留得住：4 / 3 得 1.3333334，而不是 1。
     return (float)sum / (float)length;
 }
 

@@ -1,4 +1,4 @@
-// Counts how often a typed number occurs in a fixed array of ten numbers.
+// 统计输入的数在一个固定的十元素数组里出现了几次。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -11,7 +11,7 @@ int main(void)
     int i;
 
     printf("请输入要统计的数字：");
-    if (readInt(&target) == 0) {
+    if (readInt(&target) != 1) {
         puts("输入错误！");
         return 0;
     }

@@ -1,5 +1,4 @@
-// Reads ten scores and counts how many fall below 60, from 60 to 79, and at
-// 80 or above.
+// 读入十个成绩，统计 60 分以下、60～79 分和 80 分以上各有几人。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -15,14 +14,13 @@ int main(void)
     puts("请输入10名学生的成绩（0-100）：");
     for (i = 0; i <= 9; i++) {
         printf("第%d名学生成绩：", i + 1);
-        if (readInt(&scores[i]) == 0) {
+        if (readInt(&scores[i]) != 1) {
             puts("输入错误！");
             return 0;
         }
     }
 
-    // The range 0-100 is not enforced: a negative score is below 60, one
-    // above 100 is 80 or more.
+    // 不检查 0-100 的范围：负数算进 60 分以下，超过 100 的算进 80 分以上。
     for (i = 0; i <= 9; i++) {
         if (scores[i] < 60) {
             fail++;

@@ -1,4 +1,4 @@
-// Turns a score from 0 to 100 into a letter grade by its tens digit.
+// 按十位数把 0～100 的成绩换成等级 A～E。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -8,12 +8,13 @@ int main(void)
     int score;
 
     printf("请输入成绩（0-100）：");
-    if (!readInt(&score) || score < 0 || score > 100) {
+    if (readInt(&score) != 1 || score < 0 || score > 100) {
         puts("成绩输入错误！");
         return 0;
     }
 
-    // score / 10 truncates: 85 gives 8. Cases 10 and 9 share one branch.
+    // 整数除法舍去个位：85 / 10 得 8。case 10 后面没有语句，直接落到
+    // case 9，100 分和 90 多分共用一个分支。
     switch (score / 10) {
     case 10:
     case 9:

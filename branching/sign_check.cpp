@@ -1,4 +1,4 @@
-// Says whether a typed integer is positive, negative or zero.
+// 判断输入的整数是正数、负数还是零。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -8,11 +8,12 @@ int main(void)
     int num;
 
     printf("请输入一个整数：");
-    if (!readInt(&num)) {
+    if (readInt(&num) != 1) {
         puts("输入错误！");
         return 0;
     }
 
+    // 先排除正数，再排除负数，剩下的只能是 0。
     if (num > 0) {
         printf("%d是正数\n", num);
     } else if (num < 0) {

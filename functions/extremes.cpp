@@ -1,9 +1,8 @@
-// Finds the largest and the smallest element of an array with two scanning
-// functions.
+// 用两个扫描函数找出数组的最大值和最小值。
 #include <cstdio>
 
-// Both scans start from element 0, not from 0 itself, so an array of
-// negative numbers still gets its own largest element; len must be at least 1.
+// 两个函数都从 arr[0] 开始比，而不是从 0 开始：全是负数的数组也能得到它自己
+// 的最大值。len 至少为 1。
 int getMax(const int arr[], int len)
 {
     int max = arr[0];

@@ -1,13 +1,11 @@
-// Reads one word and reverses it in place with a recursive function.
+// 读入一个单词，用递归函数把它原地反转。
 #include <cstdio>
 #include <cstring>
 
 #include "common/console_input.h"
 
-// Reverses str[start..end], both ends included: swaps the outer pair, then
-// lets the next call reverse what lies between them. The bytes are swapped,
-// not the characters, so a GBK character comes out with its two bytes in
-// the wrong order.
+// 反转 str[start..end]（两端都含）：先交换最外面的一对，再让下一层调用反转
+// 夹在中间的部分。交换的是字节而不是字符，所以一个 GBK 汉字的两个字节会颠倒。
 void reverseString(char *str, int start, int end)
 {
     char temp;
@@ -33,9 +31,9 @@ int main(void)
         puts("输入错误！");
         return 0;
     }
-    // str holds 99 bytes and the NUL; a longer word was cut short by
-    // readWord and is not reversed.
-    if (wordLength > 99) {
+    // str 放得下 sizeof str - 1 个字节和结尾的 NUL；更长的单词 readWord 只存了
+    // 前一段，不拿去反转。
+    if (wordLength > (int)sizeof str - 1) {
         puts("输入的字符串过长！");
         return 0;
     }

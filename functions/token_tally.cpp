@@ -1,14 +1,12 @@
-// Reads one line of text and counts its words: runs of bytes between
-// whitespace.
+// 读入一行文本，数出其中的单词：被空白隔开的一段段字节。
 #include <cctype>
 #include <cstdio>
 
 void readText(char *text, int maxSize)
 {
     printf("请输入一段文本（以回车结束）：");
-    // fgets keeps at most maxSize - 1 bytes and the newline when it fits.
-    // When the input has already ended, it stores nothing: the text is then
-    // empty rather than whatever the buffer held before.
+    // fgets 最多取 maxSize - 1 个字节，放得下时连换行符一起存。输入已经结束时
+    // 它什么也不存：这时把 text 置为空串，而不是留着缓冲区里原来的内容。
     if (fgets(text, maxSize, stdin) == NULL) {
         text[0] = '\0';
     }
@@ -16,9 +14,8 @@ void readText(char *text, int maxSize)
 
 int isSeparator(char c)
 {
-    // isspace takes the byte's unsigned value; as a char, a GBK byte is
-    // negative. No byte of 0x80 or above is whitespace, so Chinese text
-    // always belongs to a word.
+    // isspace 要的是字节的无符号值，而 GBK 字节当作 char 是负数。0x80 以上的
+    // 字节都不是空白，所以汉字总是单词的一部分。
     if (isspace((unsigned char)c)) {
         return 1;
     }
@@ -37,8 +34,7 @@ int countWords(const char *text)
     int inWord = 0;
     int i;
 
-    // A word is counted at its first byte, so a last word with no separator
-    // after it counts too.
+    // 在单词的第一个字节处计数，所以最后一个单词后面没有分隔符也照样算上。
     for (i = 0; text[i] != '\0'; i++) {
         if (!isSeparator(text[i]) && inWord == 0) {
             count++;
@@ -55,7 +51,7 @@ int main(void)
     char text[1000];
     int wordCount;
 
-    readText(text, 1000);
+    readText(text, (int)sizeof text);
     wordCount = countWords(text);
     printf("文本中的单词数量：%d\n", wordCount);
     return 0;

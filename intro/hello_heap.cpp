@@ -1,5 +1,4 @@
-// Takes 100 bytes from the heap and copies a greeting into them. The block
-// is not released here: the process's exit gives it back.
+// 从堆上申请 100 个字节，把问候语复制进去；这块内存不在这里释放，进程结束时归还。
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +8,7 @@ int main(void)
 
     p = (char *)malloc(100);
     if (p == NULL) {
-        return 1; // no block, so nothing may be written
+        return 1; // 没申请到内存，什么也不能写
     }
     strcpy(p, "Hello World!");
     return 0;

@@ -1,5 +1,4 @@
-// Draws random scores for up to five students of each of three classes and
-// stops examining a class at its first excellent score (90 or more).
+// 给三个班各抽最多五个随机成绩，一个班遇到 90 分以上就不再往下查。
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +7,7 @@ int main(void)
 {
     int classNo, student, score;
 
+    // 以当前时间为种子，每次运行抽到的成绩都不一样。
     srand((unsigned)time(NULL));
     for (classNo = 1; classNo <= 3; classNo++) {
         printf("正在检查%d班学生成绩：\n", classNo);
@@ -15,8 +15,8 @@ int main(void)
             score = rand() % 101;
             printf("  %d号学生成绩：%d分 ", student, score);
             if (score >= 90) {
-                // Completes the student line; the next class starts again
-                // at its first student.
+                // puts 补完这一行。break 只跳出内层循环：外层接着查下一个班，
+                // 又从 1 号学生开始。
                 puts("→ 找到优秀学生，停止检查该班级");
                 break;
             }

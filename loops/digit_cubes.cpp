@@ -1,5 +1,4 @@
-// Lists the three-digit numbers that equal the sum of the cubes of their
-// digits.
+// 列出 100～999 中等于各位数字立方和的数（水仙花数）。
 #include <cstdio>
 
 int main(void)
@@ -9,6 +8,7 @@ int main(void)
 
     printf("100~999之间的水仙花数有：");
     for (num = 100; num <= 999; num++) {
+        // 整除和取余把三位数拆成百位、十位、个位。
         hundreds = num / 100;
         tens = (num / 10) % 10;
         units = num % 10;

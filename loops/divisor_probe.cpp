@@ -1,5 +1,4 @@
-// Tests a number for primality by trial division up to its square root,
-// leaving the loop at the first divisor found.
+// 试除到平方根判断素数，找到第一个因数就离开循环。
 #include <cmath>
 #include <cstdio>
 
@@ -11,15 +10,15 @@ int main(void)
     int is_prime = 1;
 
     printf("请输入正整数：");
-    if (readInt(&num) == 0) {
+    if (readInt(&num) != 1) {
         puts("输入错误！");
         return 0;
     }
     if (num <= 1) {
         is_prime = 0;
     } else {
-        // The bound is inclusive, so the square of a prime is caught. The
-        // root is compared instead of i * i, which could overflow.
+        // 上界包含平方根本身，素数的平方（如 49）也能被试出来。比较的是
+        // 平方根而不是 i * i：num 接近 int 上限时，i * i 会溢出。
         for (i = 2; sqrt((double)num) >= i; i++) {
             if (num % i == 0) {
                 is_prime = 0;

@@ -1,5 +1,4 @@
-// Prints the calendar of one month as week lines, Sunday first. The weekday
-// of the 1st is found by counting the days from 1 January 2000, a Saturday.
+// 按周打印一个月的日历，星期日在前；1 日是星期几从 2000 年 1 月 1 日（星期六）数起。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -35,24 +34,23 @@ int getDaysInMonth(int year, int month)
     }
 }
 
-// Weekday of the 1st of the month: 0 = Sunday ... 6 = Saturday. A year before
-// 2000 adds no days, so its 1 January counts as a Saturday.
+// 返回该月 1 日是星期几：0 是星期日，6 是星期六。2000 年以前的年份不加天数，
+// 它的 1 月 1 日也算作星期六。
 int getFirstDayOfMonth(int year, int month)
 {
     int totalDays = 0;
     int y = 2000;
     int m;
 
-    // 400 Gregorian years have 146097 days, exactly 20871 weeks, so whole
-    // cycles leave the weekday as it is: only the years after the last
-    // whole cycle need counting, however far away the year is.
+    // 公历 400 年共 146097 天，正好 20871 周，整个周期不改变星期几：
+    // 只需数最后一个整周期之后的年份，年份再远，天数也放得进 int。
     if (year > 2000) {
         y = 2000 + (year - 2000) / 400 * 400;
     }
     for (; y < year; y++) {
         totalDays += isLeapYear(y) ? 366 : 365;
     }
-    // Months past 12 have no days to add.
+    // 12 以后的月份没有天数可加。
     for (m = 1; m < month && m <= 12; m++) {
         totalDays += getDaysInMonth(year, m);
     }
@@ -66,7 +64,7 @@ int main(void)
     int date, week, day;
 
     printf("请输入年份和月份（用空格分隔）：");
-    if (readInt(&year) == 0 || readInt(&month) == 0) {
+    if (readInt(&year) != 1 || readInt(&month) != 1) {
         puts("输入错误！");
         return 0;
     }
@@ -74,6 +72,8 @@ int main(void)
     firstDay = getFirstDayOfMonth(year, month);
 
     puts("  日  一  二  三  四  五  六");
+    // 一行一周，一格一天（4 列宽）。1 日之前的格子留空；写完最后一天，内层的
+    // break 结束这一行，外层的 break 结束整个日历。
     date = 1;
     for (week = 0; week <= 5; week++) {
         for (day = 0; day <= 6; day++) {

@@ -1,6 +1,4 @@
-// Draws a diamond of asterisks: an upper half that widens row by row, then a
-// lower half that narrows. An even number of rows draws the diamond of the
-// next lower odd height.
+// 用星号画菱形：上半部分逐行变宽，下半部分逐行变窄；偶数行数画小一号的奇数菱形。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -11,24 +9,25 @@ int main(void)
     int i, j, k;
 
     printf("请输入菱形的行数（建议为奇数）：");
-    if (readInt(&n) == 0) {
+    if (readInt(&n) != 1) {
         puts("输入错误！");
         return 0;
     }
-    // n + 1 is taken in 64 bits, so that n = 2147483647 does not overflow.
+    // 输入 2147483647 时 n + 1 超出 int，所以在 64 位里加 1。
     half = (int)(((long long)n + 1) / 2);
 
+    // 上半部分：第 i 行先空 half - i 格，再画 2 * i - 1 个星号。
     for (i = 1; i <= half; i++) {
         for (k = 0; k < half - i; k++) {
             putchar(' ');
         }
-        // 2 * i - 1 asterisks, counted as 2 * (i - 1) + 1: for the largest
-        // diamond 2 * i alone would leave the int range on the widest row.
+        // 写成 2 * (i - 1) + 1：最大的菱形在最宽一行，2 * i 本身会超出 int。
         for (j = 0; j < 2 * (i - 1) + 1; j++) {
             putchar('*');
         }
         putchar('\n');
     }
+    // 下半部分：比上半部分少一行，逐行缩进一格、少两个星号。
     for (i = 1; i < half; i++) {
         for (k = 0; k < i; k++) {
             putchar(' ');

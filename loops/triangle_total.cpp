@@ -1,5 +1,4 @@
-// Adds the integers from 1 to n. The sum is a 32-bit int: past n = 65535 it
-// wraps around.
+// 求 1 到 n 的和；和是 32 位 int，n 超过 65535 就会回绕。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -10,16 +9,15 @@ int main(void)
     int sum = 0;
 
     printf("请输入正整数n：");
-    if (readInt(&n) == 0) {
+    if (readInt(&n) != 1) {
         puts("输入错误！");
         return 0;
     }
     for (i = 1; i <= n; i++) {
-        // Added as unsigned, the sum wraps modulo 2^32 by definition and
-        // reads back as the 32-bit two's-complement result.
+        // 输入的 n 可以让和超出 int：按无符号数相加，按 2^32 回绕有定义，
+        // 读回来就是 32 位补码的结果。
         sum = (int)((unsigned)sum + (unsigned)i);
-        // For n = 2147483647, i <= n is always true: stop at n itself
-        // instead of stepping past the largest int.
+        // n = 2147483647 时 i <= n 永远成立：加完 n 就停，不让 i 越过最大的 int。
         if (i == n) {
             break;
         }

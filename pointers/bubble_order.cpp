@@ -1,10 +1,8 @@
-// Sorts an integer array handed to a function as a pointer, and prints it
-// before and after.
+// 把整数数组以指针传给排序函数，打印排序前后的数组。
 #include <cstdio>
 
-// Sorts the first len integers at arr into ascending order. Every one of the
-// len - 1 passes runs, even when the array is already in order; equal
-// neighbours are never exchanged.
+// 把 arr 起的 len 个整数按升序冒泡排序：每一趟把剩下的最大值换到末尾。
+// len - 1 趟总是全部走完，已经有序也一样；相等的邻居从不交换。
 void bubbleSort(int *arr, int len)
 {
     int i, j, temp;

@@ -1,5 +1,4 @@
-// Walks an array of strings through a pointer to its first element and
-// reports the longest string.
+// 用指向首元素的指针走过字符串数组，找出最长的字符串。
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +8,7 @@ int main(void)
     int len = (int)(sizeof strArr / sizeof strArr[0]);
     const char **p = strArr;
     int maxLen = 0;
-    const char *longestStr = ""; // the longest of no strings so far, length 0
+    const char *longestStr = ""; // 还没看过任何字符串时，最长的是长度为 0 的空串
     int i;
     int currentLen;
 
@@ -17,7 +16,7 @@ int main(void)
     for (i = 0; i < len; i++) {
         puts(*(p + i));
         currentLen = (int)strlen(*(p + i));
-        // Strictly longer only: of equally long strings the first one wins.
+        // 只有严格更长才替换：一样长的字符串里，先出现的那个胜出。
         if (currentLen > maxLen) {
             maxLen = currentLen;
             longestStr = *(p + i);

@@ -1,8 +1,7 @@
-// Copies and compares strings with byte loops of its own instead of the
-// runtime's string functions.
+// 不用库里的字符串函数，自己用指针逐字节复制和比较字符串。
 #include <cstdio>
 
-// Copies src with its NUL to dest, which must have room for both.
+// 把 src 连同结尾的 NUL 复制到 dest；dest 必须放得下。
 void strCopy(char *dest, const char *src)
 {
     while (*src != '\0') {
@@ -13,9 +12,8 @@ void strCopy(char *dest, const char *src)
     *dest = '\0';
 }
 
-// 1 when s1 orders after s2, -1 when before, 0 when equal. Bytes compare as
-// signed values on every host, so a byte of 0x80 or above (each byte of a
-// GBK character) orders before every ASCII character.
+// s1 排在 s2 后面返回 1，前面返回 -1，相等返回 0。字节在任何平台上都按有符号数
+// 比较，所以 0x80 以上的字节（GBK 汉字的每个字节）排在所有 ASCII 字符前面。
 int strCompare(const char *s1, const char *s2)
 {
     while (*s1 != '\0' && *s2 != '\0') {
@@ -34,7 +32,7 @@ int strCompare(const char *s1, const char *s2)
         return 0;
     }
     if (*s1 != '\0') {
-        return 1; // s2 is a proper prefix of s1
+        return 1; // s2 是 s1 的真前缀
     }
     return -1;
 }

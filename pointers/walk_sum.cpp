@@ -1,5 +1,4 @@
-// Walks one array twice: by an index added to a pointer, and by moving the
-// pointer itself.
+// 把一个数组走两遍：一遍给指针加下标，一遍让指针自己往后移。
 #include <cstdio>
 
 int main(void)
@@ -17,8 +16,7 @@ int main(void)
     }
     printf("\n数组元素的和：%d\n", sum);
 
-    // One past the last element is a valid address to compare with, but is
-    // never read.
+    // 最后一个元素的下一个位置可以拿来比较，但从不读它。
     printf("用指针自增遍历：");
     p = arr;
     while (p < arr + len) {

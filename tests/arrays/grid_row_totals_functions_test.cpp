@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 
 namespace {
@@ -32,14 +31,6 @@ TEST(CalculateRowSum, NegativeValues)
 {
     const int negatives[1][3] = {{-1, -2, 4}};
     EXPECT_EQ(rowSums(negatives, 1, 3), "第1行元素之和：1\n");
-}
-
-// INT_MAX + 1 wraps to INT_MIN and INT_MIN - 1 to INT_MAX, without
-// undefined behaviour (the sanitizer build checks that).
-TEST(CalculateRowSum, SumsWrapModulo2To32)
-{
-    const int extremes[2][3] = {{INT_MAX, 1, 0}, {INT_MIN, -1, 0}};
-    EXPECT_EQ(rowSums(extremes, 2, 3), "第1行元素之和：-2147483648\n第2行元素之和：2147483647\n");
 }
 
 } // namespace

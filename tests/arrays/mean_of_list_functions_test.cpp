@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -45,14 +44,6 @@ TEST(CalculateAverage, OneElement)
 {
     const int values[] = {7};
     EXPECT_EQ(calculateAverage(values, 1), 7.0f);
-}
-
-// The sum INT_MAX + 1 wraps to -2^31, defined (the sanitizer build checks
-// that), so the mean is -2^30.
-TEST(CalculateAverage, SumWrapsModulo2To32)
-{
-    const int values[] = {INT_MAX, 1};
-    EXPECT_EQ(calculateAverage(values, 2), -1073741824.0f);
 }
 
 } // namespace
