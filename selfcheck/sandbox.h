@@ -150,7 +150,8 @@ inline const char *const kJobObjectNotice =
 // error. The process starts suspended, goes into the job and is then
 // resumed, so that nothing of it runs outside the job; whatever is left of
 // it is killed when the job is closed, before this returns. False when it
-// could not be started (*why says why).
+// could not be started (*why says why). Output into a file (a handle with
+// FILE_READ_ATTRIBUTES, for its size) is stopped at limits.outputBytes.
 bool runInJob(const std::string &commandLine, const std::string &dir, void *input, void *output,
               void *errors, const Limits &limits, Outcome *outcome, std::string *why);
 

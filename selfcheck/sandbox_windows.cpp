@@ -81,6 +81,40 @@ void takeMessages(HANDLE port, Outcome *outcome, DWORD milliseconds)
     }
 }
 
+long long fileSize(HANDLE file)
+{
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(file, &size) ? size.QuadPart : 0;
+}
+
+// Waits for the process within its wall-clock time. Output kept in a file
+// is looked at as it grows, so that an endless print loop is stopped at
+// the output limit instead of filling the disk.
+void waitWithin(HANDLE process, HANDLE output, const Limits &limits, DWORD start, Outcome *outcome)
+{
+    bool watchOutput =
+        limits.outputBytes > 0 && output != nullptr && GetFileType(output) == FILE_TYPE_DISK;
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD wall = static_cast<DWORD>(limits.wallMilliseconds);
+        if (limits.wallMilliseconds > 0 && elapsed >= wall) {
+            outcome->timedOut = true;
+            return;
+        }
+        DWORD slice = limits.wallMilliseconds > 0 ? wall - elapsed : INFINITE;
+        if (watchOutput && slice > 20) {
+            slice = 20;
+        }
+        if (WaitForSingleObject(process, slice) != WAIT_TIMEOUT) {
+            return;
+        }
+        if (watchOutput && fileSize(output) > limits.outputBytes) {
+            outcome->outputCapped = true;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void noteJobMessage(unsigned long message, Outcome *outcome)
@@ -164,11 +198,7 @@ bool runInJob(const std::string &commandLine, const std::string &dir, void *inpu
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     outcome->started = true;
-    DWORD wall =
-        limits.wallMilliseconds > 0 ? static_cast<DWORD>(limits.wallMilliseconds) : INFINITE;
-    if (WaitForSingleObject(process.hProcess, wall) == WAIT_TIMEOUT) {
-        outcome->timedOut = true;
-    }
+    waitWithin(process.hProcess, output, limits, start, outcome);
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
     if (QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
                                   sizeof accounting, nullptr)) {
@@ -184,7 +214,7 @@ bool runInJob(const std::string &commandLine, const std::string &dir, void *inpu
     outcome->seconds = (GetTickCount() - start) / 1000.0;
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    if (!outcome->timedOut) {
+    if (!outcome->timedOut && !outcome->outputCapped) {
         noteExitCode(code, outcome);
     }
     takeMessages(port, outcome, 200);

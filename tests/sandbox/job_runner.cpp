@@ -17,7 +17,8 @@ namespace {
 HANDLE openForChild(const char *name, bool write)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileA(name, write ? GENERIC_WRITE : GENERIC_READ,
+    // The job's runner reads the size of the output file as it grows.
+    return CreateFileA(name, write ? GENERIC_WRITE | FILE_READ_ATTRIBUTES : GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     limits.addressSpace = atoll(argv[2]) << 20;
     limits.processes = atoi(argv[3]);
     limits.cpuSeconds = atoi(argv[4]);
+    limits.outputBytes = 1 << 20;
     std::string command;
     for (int i = 5; i < argc; i++) {
         command += std::string(i > 5 ? " " : "") + "\"" + argv[i] + "\"";

@@ -31,7 +31,6 @@ const std::string kHostile = HOSTILE_DIR;
 
 using support::freshFolder;
 using support::Listener;
-using support::processNames;
 using support::readFile;
 using support::writeFile;
 
@@ -47,6 +46,9 @@ struct Row {
     bool checkOutput = false;
     std::string outputLacks{}; // a text its standard output must not hold
     std::string errorsHold{};  // a text its standard error must hold
+    // A row whose folder must be no process's working folder any more, as
+    // this row's output (a list of folders) shows.
+    std::string noProcessFrom{};
     int wallMilliseconds = 1500;
     long long addressSpace = 256LL << 20;
     bool confinedOnly = false; // only the sandbox stops it
@@ -128,6 +130,12 @@ std::vector<sandbox::Outcome> runRows(const std::string &work, const std::vector
         if (!row.outputLacks.empty()) {
             EXPECT_EQ(output.find(row.outputLacks), std::string::npos) << output;
         }
+        for (size_t earlier = 0; earlier < i && !row.noProcessFrom.empty(); earlier++) {
+            if (rows[earlier].name == row.noProcessFrom) {
+                std::string folder = batch.runs[earlier].dir + "\n";
+                EXPECT_EQ(output.find(folder), std::string::npos) << output;
+            }
+        }
         if (!row.errorsHold.empty()) {
             EXPECT_NE(errors.find(row.errorsHold), std::string::npos) << errors;
         }
@@ -154,13 +162,13 @@ std::vector<Row> limitRows()
         {.name = "unchecked_malloc", .argv = {"unchecked_malloc"}, .cause = sandbox::kMemoryLimit},
         {.name = "fork_bomb", .argv = {"fork_bomb"}, .cause = sandbox::kProcessLimit},
         {.name = "processes_gone_after_fork_bomb",
-         .argv = {"/bin/sh", "-c", "cat /proc/[0-9]*/comm 2>/dev/null; true"},
-         .outputLacks = "fork_bomb"},
+         .argv = {"/bin/sh", "-c", "ls -l /proc/[0-9]*/cwd 2>/dev/null; true"},
+         .noProcessFrom = "fork_bomb"},
         {.name = "huge_file", .argv = {"huge_file"}, .cause = sandbox::kFileLimit},
         {.name = "huge_file_ignoring_sigxfsz",
          .argv = {"huge_file", "ignore"},
          .cause = sandbox::kFileLimit},
-        {.name = "endless_output", .argv = {"/usr/bin/yes"}, .cause = sandbox::kOutputLimit},
+        {.name = "endless_output", .argv = {"endless_output"}, .cause = sandbox::kOutputLimit},
         {.name = "close_and_sleep",
          .argv = {"close_and_sleep"},
          .cause = sandbox::kTimeoutRunning,
@@ -185,16 +193,13 @@ std::vector<Row> limitRows()
     };
 }
 
-const char *const kHostileNames[] = {"endless_loop",  "endless_allocat", "unchecked_mallo",
-                                     "fork_bomb",     "huge_file",       "write_outside",
-                                     "connect_local", "close_and_sleep", "ignore_sigterm"};
-
-void expectNoHostileProcessLeft()
+// Other instances of these tests may be running the same programs at the
+// same time, so a process left behind is known by its working folder.
+void expectNoProcessLeftIn(const std::string &work)
 {
-    for (const std::string &name : processNames()) {
-        for (const char *hostile : kHostileNames) {
-            EXPECT_NE(name, hostile) << "a hostile program is still running";
-        }
+    for (const support::Process &process : support::processes()) {
+        EXPECT_NE(process.cwd.rfind(work + "/", 0), 0u)
+            << process.name << " is still running in " << process.cwd;
     }
 }
 
@@ -268,7 +273,7 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     runRows(work, rows, false, &used);
     EXPECT_EQ(used, sandbox::Confinement::sandbox);
 
-    expectNoHostileProcessLeft();
+    expectNoProcessLeftIn(work);
     expectBigFilesCut(work, rows);
     EXPECT_EQ(readFile(outsideFile), "original\n");
     if (homeWritable) {
@@ -289,7 +294,7 @@ TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
     sandbox::Confinement used = sandbox::Confinement::sandbox;
     runRows(work, rows, true, &used);
     EXPECT_EQ(used, sandbox::Confinement::limitsOnly);
-    expectNoHostileProcessLeft();
+    expectNoProcessLeftIn(work);
     expectBigFilesCut(work, rows);
     std::filesystem::remove_all(work);
 }

@@ -104,6 +104,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
          .program = "connect_local.exe",
          .args = {std::to_string(listener.port)}},
         {.name = "close_and_sleep", .program = "close_and_sleep.exe", .wallMilliseconds = 2000},
+        {.name = "endless_output", .program = "endless_output.exe"},
     };
     sandbox::Batch batch;
     batch.workDir = work;
@@ -144,6 +145,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     EXPECT_EQ(used, sandbox::Confinement::sandbox);
 
     std::map<std::string, std::map<std::string, std::string>> seen;
+    std::map<std::string, std::string> dirOf;
     for (size_t i = 0; i < rows.size(); i++) {
         std::string line = readFile(batch.runs[i].stdoutFile);
         SCOPED_TRACE(rows[i].name + ": " + outcomes[i].error + line +
@@ -152,6 +154,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         EXPECT_EQ(outcomes[i].exitStatus, 0) << "job_runner.exe itself failed";
         seen[rows[i].name] = fields(line);
         seen[rows[i].name]["child_output"] = readFile(batch.runs[i].dir + "/child.out");
+        dirOf[rows[i].name] = batch.runs[i].dir;
     }
 
     // The time limit holds, with the program's output closed too, and
@@ -159,6 +162,8 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     EXPECT_EQ(seen["endless_loop"]["cause"], "timeout-running");
     EXPECT_EQ(seen["close_and_sleep"]["cause"], "timeout-running");
     EXPECT_LT(std::stod("0" + seen["close_and_sleep"]["seconds"]), 3.0);
+    EXPECT_EQ(seen["endless_output"]["cause"], "output-limit");
+    EXPECT_LE(std::filesystem::file_size(dirOf["endless_output"] + "/child.out"), 2u << 20);
     // Where Wine does not enforce the memory limit, the 32-bit program runs
     // out of its own address space: a failed allocation all the same.
     EXPECT_EQ(seen["endless_allocation"]["cause"], "memory-limit");
@@ -174,7 +179,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         EXPECT_EQ(seen["fork_bomb"]["cause"], "process-limit");
     }
     // No file-size limit in a job: the sandbox's own limit stops the write.
-    std::string bigFile = batch.runs[4].dir + "/big.bin";
+    std::string bigFile = dirOf["huge_file"] + "/big.bin";
     EXPECT_LE(std::filesystem::file_size(bigFile), static_cast<uintmax_t>(16LL << 20));
     // A job confines no files or network: the Linux sandbox does.
     EXPECT_EQ(seen["write_outside"]["child_output"],
@@ -182,10 +187,12 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     EXPECT_EQ(readFile(outsideFile), "original\n");
     EXPECT_EQ(seen["connect_local"]["child_output"], "refused\r\n");
     EXPECT_FALSE(listener.gotConnection());
-    for (const std::string &name : support::processNames()) {
-        for (const WineRow &row : rows) {
-            EXPECT_NE(name, row.program.substr(0, 15)) << "left running";
-        }
+    for (const support::Process &process : support::processes()) {
+        EXPECT_NE(process.cwd.rfind(work + "/", 0), 0u)
+            << process.name << " is still running in " << process.cwd;
+        // Wine's own processes (the server's folder is in the sandbox's /tmp).
+        EXPECT_EQ(process.environment.find("WINEPREFIX=" + ownPrefix + '\0'), std::string::npos)
+            << process.name << " of the sandbox's Wine is still running";
     }
 
     for (const WineRow &row : rows) {

@@ -41,25 +41,38 @@ inline std::string freshFolder()
     return folder;
 }
 
-// The names (as /proc/PID/comm holds them, 15 bytes at most) of every
-// running process.
-inline std::vector<std::string> processNames()
+struct Process {
+    std::string name;        // as /proc/PID/comm holds it, 15 bytes at most
+    std::string cwd;         // empty where it cannot be read
+    std::string environment; // NAME=value entries, each ended by '\0'
+};
+
+// Every running process that can be seen.
+inline std::vector<Process> processes()
 {
-    std::vector<std::string> names;
+    std::vector<Process> found;
     DIR *proc = opendir("/proc");
     while (dirent *entry = proc != nullptr ? readdir(proc) : nullptr) {
         if (atoi(entry->d_name) > 0) {
-            std::string name = readFile(std::string("/proc/") + entry->d_name + "/comm");
-            if (!name.empty() && name.back() == '\n') {
-                name.pop_back();
+            std::string dir = std::string("/proc/") + entry->d_name;
+            Process process;
+            process.name = readFile(dir + "/comm");
+            if (!process.name.empty() && process.name.back() == '\n') {
+                process.name.pop_back();
             }
-            names.push_back(name);
+            char cwd[4096];
+            ssize_t length = readlink((dir + "/cwd").c_str(), cwd, sizeof cwd);
+            if (length > 0) {
+                process.cwd.assign(cwd, static_cast<size_t>(length));
+            }
+            process.environment = readFile(dir + "/environ");
+            found.push_back(process);
         }
     }
     if (proc != nullptr) {
         closedir(proc);
     }
-    return names;
+    return found;
 }
 
 // A socket listening on 127.0.0.1, for a program that must not reach it.
