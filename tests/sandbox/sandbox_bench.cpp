@@ -107,7 +107,9 @@ int main(int argc, char **argv)
         confined.push_back(batch(program, inputFile, work, kCases, false));
     }
     double start = median(starts), bare = median(startsBare);
-    printf("medians of %d rounds, %s\n", kRounds, program.c_str());
+    double load[3] = {};
+    getloadavg(load, 3);
+    printf("medians of %d rounds, %s, load average %.1f\n", kRounds, program.c_str(), load[0]);
     printf("executor start, limits alone: %.2f ms\n", bare * 1e3);
     printf("executor start in a sandbox:  %.2f ms (the sandbox: %.2f ms)\n", start * 1e3,
            (start - bare) * 1e3);
