@@ -7,13 +7,15 @@
 // Exit status: 0 when every basic case passed, 1 when one failed or the
 // build failed, 2 for a usage error.
 #include "cases/cases.h"
+#include "check_program.h"
+#include "class_mode.h"
 #include "classify.h"
 #include "compile.h"
 #include "console.h"
-#include "embedded_headers.h"
 #include "platform.h"
 #include "report.h"
 #include "text.h"
+#include "checker/sandbox.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,7 +43,6 @@ const char *const selfName = "./selfcheck";
 // program started through Wine needs longer.
 const int nativeTimeLimit = 5;
 const int wineTimeLimit = 15;
-const size_t outputCap = 1u << 20;
 
 struct Arguments {
     bool json = false;
@@ -50,6 +51,7 @@ struct Arguments {
     std::string file;
 };
 
+#ifndef _WIN32
 bool endsWith(const std::string &text, const char *suffix)
 {
     size_t length = strlen(suffix);
@@ -67,12 +69,7 @@ bool endsWith(const std::string &text, const char *suffix)
     }
     return true;
 }
-
-bool isSource(const std::string &file)
-{
-    return endsWith(file, ".cpp") || endsWith(file, ".cc") || endsWith(file, ".cxx") ||
-           endsWith(file, ".c");
-}
+#endif
 
 std::string programList()
 {
@@ -131,34 +128,6 @@ bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
     return true;
 }
 
-// The folder that holds datafiles/ and common/ for the compiler: on Linux
-// the project itself for a UTF-8 source. Otherwise the copy of the headers
-// kept in this program is written into work, converted to GBK for a GBK
-// source, since the compiler reads every file in the source's charset.
-std::string includeFolder(const std::string &work, selfcheck::SourceEncoding encoding)
-{
-#ifndef _WIN32
-    if (encoding == selfcheck::SourceEncoding::Utf8) {
-        return SELFCHECK_PROJECT_DIR;
-    }
-#endif
-    std::string folder = work + selfcheck::separator() + "include";
-    for (size_t i = 0; i < selfcheck::embeddedHeaderCount; i++) {
-        const selfcheck::EmbeddedFile &file = selfcheck::embeddedHeaders[i];
-        std::string path = folder + selfcheck::separator() + file.path;
-        for (char &c : path) {
-            c = c == '/' ? selfcheck::separator() : c;
-        }
-        std::string bytes(file.bytes, file.size);
-        std::string gbk;
-        if (encoding == selfcheck::SourceEncoding::Gbk && selfcheck::utf8ToGbk(bytes, &gbk)) {
-            bytes = gbk;
-        }
-        selfcheck::writeFile(path, bytes);
-    }
-    return folder;
-}
-
 void printHeader(Console &console, const selfcheck::Report &report, const std::string &file)
 {
     console.text("自测 " + report.program + "：");
@@ -166,88 +135,47 @@ void printHeader(Console &console, const selfcheck::Report &report, const std::s
     console.text("\n");
 }
 
-// Builds the source into work; fills the report when the build fails.
-bool build(Console &console, bool quiet, const std::string &source, const std::string &work,
-           const std::string &program, selfcheck::Report *report, std::string *built)
+// Shows the compiler command before the build.
+void printCommand(Console &console, const selfcheck::Target &target)
 {
-    std::string text;
-    selfcheck::readFile(source, &text);
-    report->hints = selfcheck::findHints(text);
-    selfcheck::SourceEncoding encoding = selfcheck::detectEncoding(text);
-    *built = work + selfcheck::separator() + program + (report->host.windows ? ".exe" : "");
-    std::vector<std::string> command = selfcheck::compileCommand(
-        source, *built, includeFolder(work, encoding), encoding, report->host.windows);
-    if (!quiet) {
-        console.text(encoding == selfcheck::SourceEncoding::Gbk
-                         ? "源文件是 GBK 编码（“ANSI”）。\n编译命令："
-                         : "源文件是 UTF-8 编码。\n编译命令：");
-        console.raw(selfcheck::commandLine(command));
-        console.text("\n");
-        console.flush();
-    }
-    selfcheck::Build result = selfcheck::runCompiler(command);
-    if (result.ok) {
-        return true;
-    }
-    report->built = false;
-    report->buildOutput = result.output;
-    if (!quiet) {
-        console.text("编译失败，编译器的信息如下：\n");
-        console.raw(result.output);
-        if (!result.output.empty() && result.output.back() != '\n') {
-            console.raw("\n");
-        }
-        if (report->hints.voidMain) {
-            console.text("提示：main 要写成 int main()，并以 return 0; 结束。void main "
-                         "不是标准 C/C++，g++ 不接受它。\n");
-        }
-        if (report->hints.getch && !report->host.windows) {
-            console.text("提示：getch() 和 conio.h 只有 Windows 有；自测不需要它，删掉即可。\n");
-        }
-        console.text("\n结论：没有通过（编译失败）。\n");
-    }
-    return false;
+    console.text(target.encoding == selfcheck::SourceEncoding::Gbk
+                     ? "源文件是 GBK 编码（“ANSI”）。\n编译命令："
+                     : "源文件是 UTF-8 编码。\n编译命令：");
+    console.raw(selfcheck::commandLine(target.command));
+    console.text("\n");
+    console.flush();
 }
 
-// Runs every case the host can set up, basic cases first.
-void runCases(Console &console, bool quiet, const std::string &program,
-              const std::vector<harness::Case> &rows, selfcheck::Report *report)
+void printBuildFailure(Console &console, const selfcheck::Report &report)
 {
-    harness::Setup setup;
-    setup.timeoutSeconds = report->timeLimit;
-    setup.outputLimit = outputCap;
-    setup.confine = true;
-    bool wine = selfcheck::underWine();
-    for (harness::Tier tier : {harness::Tier::basic, harness::Tier::robust}) {
-        bool headed = false;
-        for (const harness::Case &row : rows) {
-            if (selfcheck::tierOn(row, report->host) != tier) {
-                continue;
-            }
-            if (!quiet && !headed) {
-                console.text(tier == harness::Tier::basic
-                                 ? "\n基本用例（决定结论）：\n"
-                                 : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
-                headed = true;
-            }
-            selfcheck::CaseRun run;
-            run.row = &row;
-            run.tier = tier;
-            run.result = harness::runPath(program, row.input, row.before, setup);
-            // Under Wine a program now and then never gets going; one more
-            // try tells that from a program that really hangs. A program that
-            // used the processor got going.
-            if (wine && run.result.timedOut && !run.result.outputLimited &&
-                run.result.output.empty() && run.result.cpuSeconds < 0.5) {
-                run.result = harness::runPath(program, row.input, row.before, setup);
-            }
-            run.verdict = selfcheck::classify(row, run.result, report->host);
-            report->runs.push_back(run);
-            if (!quiet) {
-                selfcheck::printCase(console, *report, report->runs.back());
-                console.flush();
-            }
+    console.text("编译失败，编译器的信息如下：\n");
+    console.raw(report.buildOutput);
+    if (!report.buildOutput.empty() && report.buildOutput.back() != '\n') {
+        console.raw("\n");
+    }
+    if (report.hints.voidMain) {
+        console.text("提示：main 要写成 int main()，并以 return 0; 结束。void main "
+                     "不是标准 C/C++，g++ 不接受它。\n");
+    }
+    if (report.hints.getch && !report.host.windows) {
+        console.text("提示：getch() 和 conio.h 只有 Windows 有；自测不需要它，删掉即可。\n");
+    }
+    console.text("\n结论：没有通过（编译失败）。\n");
+}
+
+// Every case run, basic cases first, under the heading of its tier.
+void printCases(Console &console, const selfcheck::Report &report)
+{
+    bool headed[2] = {false, false};
+    for (const selfcheck::CaseRun &run : report.runs) {
+        int tier = run.tier == harness::Tier::basic ? 0 : 1;
+        if (!headed[tier]) {
+            console.text(tier == 0
+                             ? "\n基本用例（决定结论）：\n"
+                             : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
+            headed[tier] = true;
         }
+        selfcheck::printCase(console, report, run);
     }
 }
 
@@ -288,14 +216,24 @@ int check(Console &console, const Arguments &arguments)
         console.text("无法建立临时文件夹。\n");
         return 2;
     }
-    std::string program = file;
-    bool ok = true;
-    if (isSource(file)) {
-        ok = build(console, quiet, file, work, arguments.program, &report, &program);
+    selfcheck::Target target = selfcheck::prepareTarget(arguments.program, file, work, &report);
+    if (!quiet && target.source) {
+        printCommand(console, target);
     }
-    if (ok) {
-        runCases(console, quiet, program, *rows, &report);
-        if (!quiet) {
+    try {
+        selfcheck::runChecks(target, *rows, work, &report);
+    } catch (...) {
+        selfcheck::removeFolder(work);
+        throw;
+    }
+    if (!quiet) {
+        if (!report.confinement.empty()) {
+            console.text(report.confinement + "\n");
+        }
+        if (!report.built) {
+            printBuildFailure(console, report);
+        } else {
+            printCases(console, report);
             selfcheck::printSummary(console, report);
         }
     }
@@ -311,14 +249,25 @@ int check(Console &console, const Arguments &arguments)
 
 int main(int argc, char **argv)
 {
+#ifndef _WIN32
+    // Started inside the sandbox to run one program's build and cases.
+    if (sandbox::isExecutorCall(argc, argv)) {
+        return sandbox::executorMain(argc, argv);
+    }
+#endif
 #ifdef _WIN32
     // The texts are GBK bytes with "\n"; the console or file gets CR LF.
     _setmode(_fileno(stdout), _O_TEXT);
 #endif
+    Console console(stdout, Console::localeIsUtf8());
+    if (selfcheck::isClassCall(argc, argv)) {
+        int status = selfcheck::classMain(argc, argv, console);
+        console.flush();
+        return status;
+    }
     Arguments arguments;
     std::string problem;
     bool parsed = parse(argc, argv, &arguments, &problem);
-    Console console(stdout, Console::localeIsUtf8());
     if (!parsed) {
         console.text(problem + "\n");
         usage(console);

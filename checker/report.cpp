@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "checker/sandbox.h"
 #include "text.h"
 
 #include <csignal>
@@ -334,6 +335,18 @@ std::string explanation(const Report &report, const CaseRun &run)
     } else if (cause == causeOutputLimit) {
         why = "输出太多（超过 1 MB），程序被停止了：很可能是死循环里的 printf。";
         fix = "检查输出所在循环的结束条件。";
+    } else if (cause == sandbox::kMemoryLimit) {
+        why = "内存超限：程序要的内存超过了自测给的上限（512 MB），被停止了。"
+              "很可能是循环里一直在 malloc/new，或者数组开得太大。";
+        fix = "本课程的程序只用很小的固定数组；检查分配内存的循环能否结束，"
+              "用完的内存要 free/delete。";
+    } else if (cause == sandbox::kProcessLimit) {
+        why = "进程数超限：程序启动了太多进程（例如循环里调用 fork 或 system），被停止了。";
+        fix = "本课程的程序不需要启动别的程序：删掉 fork、system 之类的调用。";
+    } else if (cause == sandbox::kFileLimit) {
+        why = "文件大小超限：程序写的文件超过了自测给的上限（64 MB），被停止了。"
+              "很可能是写文件的循环没有结束。";
+        fix = "检查写文件的循环的结束条件；本课程的数据文件都只有几十个字节。";
     } else if (cause == causeFiles) {
         why = "数据文件不对（见上）。";
         fix = "按期望的文件名和内容写文件；文本文件用 \"w\"/\"r\" 打开，二进制文件用 "
@@ -523,6 +536,9 @@ std::string causeTitle(const std::string &cause)
         {causeOutputLimit, "输出太多"},
         {causeFiles, "数据文件"},
         {causeOutput, "输出不同"},
+        {sandbox::kMemoryLimit, "内存超限"},
+        {sandbox::kProcessLimit, "进程数超限"},
+        {sandbox::kFileLimit, "文件大小超限"},
     };
     for (const auto &[code, title] : titles) {
         if (cause == code) {
@@ -601,7 +617,9 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
         out += "    不符合：" + verdict.judged + "\n";
     } else if (verdict.cause == causeExitStatus || verdict.cause == causeFiles ||
                verdict.cause == causeCrash || verdict.cause == causeTimeoutRunning ||
-               verdict.cause == causeTimeoutWaitingInput || verdict.cause == causeOutputLimit) {
+               verdict.cause == causeTimeoutWaitingInput || verdict.cause == causeOutputLimit ||
+               verdict.cause == sandbox::kMemoryLimit || verdict.cause == sandbox::kProcessLimit ||
+               verdict.cause == sandbox::kFileLimit) {
         if (result.output != expected && row.judge == nullptr &&
             verdict.cause != causeOutputLimit) {
             out += where(expected, result.output, verdict.actualUtf8);
@@ -644,6 +662,16 @@ std::string jsonReport(const Report &report)
 {
     std::string out = "{\"program\":";
     appendJsonString(&out, report.program);
+    // How the runs were confined, and what that leaves open (null when
+    // the sandbox confined them).
+    out += ",\"confinement\":";
+    appendJsonString(&out, report.confinementCode);
+    out += ",\"confinement_notice\":";
+    if (report.confinement.empty()) {
+        out += "null";
+    } else {
+        appendJsonString(&out, gbkText(report.confinement));
+    }
     out += ",\"verdict\":";
     if (!report.built) {
         out += "\"build-error\",\"build_output\":";

@@ -35,6 +35,11 @@ struct Report {
     bool built = true;
     std::string buildOutput; // the compiler's message when the build failed
     std::vector<CaseRun> runs;
+    // How the runs were confined: "sandbox", "limits-only" (bubblewrap
+    // could not run) or "job-object", and the line that says what that
+    // leaves open (GBK), empty for the sandbox.
+    std::string confinementCode;
+    std::string confinement;
 
     // 0 when every basic case passed, 1 otherwise (a failed build too).
     int exitStatus() const;

@@ -134,6 +134,11 @@ std::vector<std::string> consoleLines(const std::string &output);
 std::vector<std::string> consoleLines(const std::string &output, const std::string &newline);
 
 #ifndef _WIN32
+// Places the entries into dir, and lists what a folder holds (a FIFO is
+// not opened): how a run's folder is set up and read back.
+void placeFiles(const std::string &dir, const Files &files);
+Files listFiles(const std::string &dir);
+
 // GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,
 // trailing spaces and undecodable bytes made visible.
 std::string visible(const std::string &gbk);

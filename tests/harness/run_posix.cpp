@@ -60,6 +60,46 @@ void writeWhole(const std::string &path, const std::string &bytes)
     close(fd);
 }
 
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+double now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Output beyond this is a runaway program, not a result.
+const size_t defaultOutputLimit = 256u << 20;
+
+void setLimit(int resource, rlim_t value)
+{
+    rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+// Bounds for a program that is not the project's own, set in the child
+// between fork and exec: CPU time a little beyond the time limit, memory,
+// file size and processes. Wine reserves a large address space of its own,
+// so a program started through a launcher gets no address-space limit.
+void confineChild(int seconds, bool launched, bool fileSizeSet)
+{
+    setLimit(RLIMIT_CPU, static_cast<rlim_t>(seconds) + 1);
+    if (!launched) {
+        setLimit(RLIMIT_AS, rlim_t(1) << 30);
+    }
+    if (!fileSizeSet) {
+        setLimit(RLIMIT_FSIZE, rlim_t(64) << 20);
+    }
+    setLimit(RLIMIT_NPROC, 512);
+    setLimit(RLIMIT_CORE, 0);
+}
+
+} // namespace
+
 void placeFiles(const std::string &dir, const Files &files)
 {
     for (const auto &[name, entry] : files) {
@@ -121,46 +161,6 @@ Files listFiles(const std::string &dir)
     closedir(listing);
     return files;
 }
-
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-double now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// Output beyond this is a runaway program, not a result.
-const size_t defaultOutputLimit = 256u << 20;
-
-void setLimit(int resource, rlim_t value)
-{
-    rlimit limit{value, value};
-    setrlimit(resource, &limit);
-}
-
-// Bounds for a program that is not the project's own, set in the child
-// between fork and exec: CPU time a little beyond the time limit, memory,
-// file size and processes. Wine reserves a large address space of its own,
-// so a program started through a launcher gets no address-space limit.
-void confineChild(int seconds, bool launched, bool fileSizeSet)
-{
-    setLimit(RLIMIT_CPU, static_cast<rlim_t>(seconds) + 1);
-    if (!launched) {
-        setLimit(RLIMIT_AS, rlim_t(1) << 30);
-    }
-    if (!fileSizeSet) {
-        setLimit(RLIMIT_FSIZE, rlim_t(64) << 20);
-    }
-    setLimit(RLIMIT_NPROC, 512);
-    setLimit(RLIMIT_CORE, 0);
-}
-
-} // namespace
 
 namespace {
 

@@ -20,6 +20,12 @@ if [ "$status" != 0 ] || grep -q '"passed":false' <<< "$json" || [ "$cases" = 0 
     echo "$json"
     exit 1
 fi
+# Windows runs go into a Job Object, and the report says what it leaves open.
+if [ "$mode" = wine ] && ! grep -q '"confinement":"job-object","confinement_notice":"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络"' <<< "$json"; then
+    echo "self-check of $name: the report does not say that a Job Object confined the runs"
+    echo "$json"
+    exit 1
+fi
 if [ -n "$(ls -A "$work")" ]; then
     echo "left behind: $(ls -A "$work")"
     exit 1

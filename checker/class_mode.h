@@ -1,0 +1,54 @@
+// The class check: a teacher's folder of students' versions, one subfolder
+// per student, every program found built and checked in parallel, and the
+// results written as class-report.csv and class-report.html.
+//
+//   selfcheck --class DIR [--out DIR]
+#ifndef SELFCHECK_CLASS_MODE_H
+#define SELFCHECK_CLASS_MODE_H
+
+#include "console.h"
+#include "report.h"
+
+#include <string>
+#include <vector>
+
+namespace selfcheck {
+
+// One program of one student, and what its check found.
+struct Submission {
+    std::string program;
+    std::string file; // the path of the student's file
+    Report report;
+};
+
+struct Student {
+    std::string folder; // the folder's name as the file system holds it
+    std::string name;   // the same as UTF-8 (a GBK name decoded)
+    std::vector<Submission> submissions;
+    std::vector<std::string> unmatched; // files that are no course program (UTF-8)
+    std::vector<std::string> skipped;   // programs this host cannot run (UTF-8)
+    std::vector<std::string> missing;   // course programs the student lacks
+};
+
+// True when the arguments ask for the class check.
+bool isClassCall(int argc, char **argv);
+// Exit status 0 when the report was written, 2 for a usage error.
+int classMain(int argc, char **argv, Console &console);
+
+// A name from the file system as UTF-8: kept when it is UTF-8, decoded as
+// GBK otherwise; a byte that decodes as neither becomes U+FFFD.
+std::string nameAsUtf8(const std::string &bytes);
+
+// The two reports, UTF-8.
+std::string classCsv(const std::vector<Student> &students);
+// strays: files in the class folder beside the students' folders.
+std::string classHtml(const std::vector<Student> &students, const std::vector<std::string> &strays,
+                      const std::string &title, const std::string &notice);
+
+// A cell of the CSV: quoted when it holds a comma, a quote or a line end,
+// and led by a single quote when a spreadsheet would take it for a formula.
+std::string csvCell(const std::string &text);
+
+} // namespace selfcheck
+
+#endif

@@ -1,0 +1,298 @@
+// The class check's two reports: the CSV for a spreadsheet and the page
+// for a browser, both UTF-8. The page is one file that needs nothing else
+// (no network, no other files): a grid of students by programs, and the
+// terminal's feedback on a student's failing cases behind each cell.
+#include "class_mode.h"
+
+#include "cases/cases.h"
+#include "text.h"
+
+#include <cstdio>
+#include <set>
+
+namespace selfcheck {
+
+namespace {
+
+// The page is UTF-8, whatever the execution charset of the checker's texts.
+const char *u(const char8_t *text)
+{
+    return reinterpret_cast<const char *>(text);
+}
+
+struct Counts {
+    int basicPassed = 0, basicTotal = 0, robustPassed = 0, robustTotal = 0;
+};
+
+Counts countsOf(const Report &report)
+{
+    Counts counts;
+    if (!report.built) {
+        return counts;
+    }
+    for (const CaseRun &run : report.runs) {
+        bool basic = run.tier == harness::Tier::basic;
+        (basic ? counts.basicTotal : counts.robustTotal)++;
+        (basic ? counts.basicPassed : counts.robustPassed) += run.verdict.passed ? 1 : 0;
+    }
+    return counts;
+}
+
+std::string verdictOf(const Report &report)
+{
+    if (!report.built) {
+        return "build-error";
+    }
+    return report.exitStatus() == 0 ? "pass" : "fail";
+}
+
+// The distinct causes of the failed cases, in the order they first fail.
+std::string causesOf(const Report &report)
+{
+    std::string causes;
+    std::set<std::string> seen;
+    for (const CaseRun &run : report.runs) {
+        if (!run.verdict.passed && seen.insert(run.verdict.cause).second) {
+            causes += (causes.empty() ? "" : " ") + run.verdict.cause;
+        }
+    }
+    return causes;
+}
+
+std::string escapeHtml(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// What the terminal shows for the failed cases, as UTF-8 text.
+std::string failedCasesText(const Report &report)
+{
+    FILE *buffer = tmpfile();
+    if (buffer == nullptr) {
+        return "";
+    }
+    {
+        Console console(buffer, true);
+        for (const CaseRun &run : report.runs) {
+            if (!run.verdict.passed) {
+                printCase(console, report, run);
+            }
+        }
+        console.flush();
+    }
+    std::string text;
+    rewind(buffer);
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, buffer)) > 0) {
+        text.append(chunk, got);
+    }
+    fclose(buffer);
+    return text;
+}
+
+const char *const style = R"(
+body { font-family: "WenQuanYi Micro Hei", "Microsoft YaHei", sans-serif; margin: 1em; }
+table { border-collapse: collapse; }
+th, td { border: 1px solid #999; padding: 2px 5px; text-align: center; font-size: 13px; }
+th.program { writing-mode: vertical-rl; white-space: nowrap; }
+td.pass { background: #7ccf7c; }
+td.fail { background: #f0a35e; }
+td.build-error { background: #e05656; color: #fff; }
+td.missing { background: #eee; color: #999; }
+td.cell { cursor: pointer; }
+td.selected { outline: 3px solid #1b5fc1; }
+pre { background: #f6f6f6; border: 1px solid #ccc; padding: 0.5em; white-space: pre-wrap; }
+.legend span { display: inline-block; padding: 1px 8px; margin-right: 6px; }
+)";
+
+// A click on a cell (or a link ending in #detail-N) shows that cell's
+// details and hides the others.
+const char *const script = R"(
+function show(id) {
+  var sections = document.querySelectorAll('section.detail');
+  for (var i = 0; i < sections.length; i++) sections[i].hidden = sections[i].id !== id;
+  var cells = document.querySelectorAll('td.cell');
+  for (var j = 0; j < cells.length; j++)
+    cells[j].classList.toggle('selected', cells[j].getAttribute('data-detail') === id);
+  var shown = document.getElementById(id);
+  document.getElementById('none').hidden = shown !== null;
+  if (shown) shown.scrollIntoView();
+}
+document.addEventListener('click', function (event) {
+  var cell = event.target.closest('td.cell');
+  if (cell) { location.hash = cell.getAttribute('data-detail'); show(cell.getAttribute('data-detail')); }
+});
+window.addEventListener('hashchange', function () { show(location.hash.substring(1)); });
+show(location.hash.substring(1));
+document.body.setAttribute('data-ready', 'yes');
+)";
+
+} // namespace
+
+std::string csvCell(const std::string &text)
+{
+    std::string cell = text;
+    if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
+                          cell[0] == '\t' || cell[0] == '\r')) {
+        cell = "'" + cell;
+    }
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        return cell;
+    }
+    std::string quoted = "\"";
+    for (char c : cell) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::string classCsv(const std::vector<Student> &students)
+{
+    std::string out = "\xEF\xBB\xBF"; // the BOM: Excel then reads the Chinese as UTF-8
+    out += "student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes\r\n";
+    for (const Student &student : students) {
+        for (const Submission &submission : student.submissions) {
+            Counts counts = countsOf(submission.report);
+            out += csvCell(student.name) + "," + csvCell(submission.program) + "," +
+                   std::to_string(counts.basicPassed) + "," + std::to_string(counts.basicTotal) +
+                   "," + std::to_string(counts.robustPassed) + "," +
+                   std::to_string(counts.robustTotal) + "," + verdictOf(submission.report) + "," +
+                   csvCell(causesOf(submission.report)) + "\r\n";
+        }
+    }
+    return out;
+}
+
+std::string classHtml(const std::vector<Student> &students, const std::vector<std::string> &strays,
+                      const std::string &title, const std::string &notice)
+{
+    const std::vector<std::string> &programs = cases::allPrograms();
+    std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out += u(u8"<title>班级自测：") + escapeHtml(title) + "</title>\n<style>" + style +
+           "</style>\n</head>\n<body>\n";
+    out += u(u8"<h1>班级自测：") + escapeHtml(title) + "</h1>\n";
+    if (!notice.empty()) {
+        out += "<p class=\"notice\">" + escapeHtml(notice) + "</p>\n";
+    }
+    out += u(u8"<p class=\"legend\"><span style=\"background:#7ccf7c\">通过</span><span "
+             u8"style=\"background:#f0a35e\">没有通过</span><span "
+             u8"style=\"background:#e05656;color:#fff\">编译失败</span><span "
+             u8"style=\"background:#eee\">没有交</span> 点一个格子看没有通过的用例。</p>\n");
+    out += u(u8"<table id=\"grid\">\n<thead><tr><th>学生</th>");
+    for (const std::string &program : programs) {
+        out += "<th class=\"program\">" + escapeHtml(program) + "</th>";
+    }
+    out += u(u8"<th>通过</th></tr></thead>\n<tbody>\n");
+    std::vector<int> programPassed(programs.size(), 0), programFound(programs.size(), 0);
+    std::string details;
+    int detail = 0;
+    for (const Student &student : students) {
+        out += "<tr><th class=\"student\">" + escapeHtml(student.name) + "</th>";
+        int passed = 0;
+        for (size_t p = 0; p < programs.size(); p++) {
+            const Submission *found = nullptr;
+            for (const Submission &submission : student.submissions) {
+                found = submission.program == programs[p] ? &submission : found;
+            }
+            if (found == nullptr) {
+                out += u(u8"<td class=\"missing\">—</td>");
+                continue;
+            }
+            const Report &report = found->report;
+            std::string verdict = verdictOf(report);
+            Counts counts = countsOf(report);
+            programFound[p]++;
+            if (verdict == "pass") {
+                passed++;
+                programPassed[p]++;
+            }
+            std::string id = "detail-" + std::to_string(++detail);
+            out += "<td class=\"cell " + verdict + "\" data-detail=\"" + id + "\" title=\"" +
+                   escapeHtml(student.name + " " + programs[p]) + "\">";
+            out += verdict == "build-error" ? std::string(u(u8"编译失败"))
+                                            : std::to_string(counts.basicPassed) + "/" +
+                                                  std::to_string(counts.basicTotal);
+            out += "</td>";
+            details += "<section class=\"detail\" id=\"" + id + "\" hidden>\n<h2>" +
+                       escapeHtml(student.name) + u(u8" · ") + escapeHtml(programs[p]) + "</h2>\n";
+            details += u(u8"<p>文件：") + escapeHtml(nameAsUtf8(found->file)) + "</p>\n";
+            if (!report.built) {
+                details += u(u8"<p>编译失败，编译器的信息如下：</p>\n<pre class=\"build\">") +
+                           escapeHtml(nameAsUtf8(report.buildOutput)) + "</pre>\n";
+            } else {
+                details += u(u8"<p>基本：通过 ") + std::to_string(counts.basicPassed) + "/" +
+                           std::to_string(counts.basicTotal) + u(u8"　健壮：通过 ") +
+                           std::to_string(counts.robustPassed) + "/" +
+                           std::to_string(counts.robustTotal) + "</p>\n";
+                std::string failed = failedCasesText(report);
+                details += failed.empty()
+                               ? u(u8"<p>所有用例都通过了。</p>\n")
+                               : "<pre class=\"session\">" + escapeHtml(failed) + "</pre>\n";
+            }
+            details += "</section>\n";
+        }
+        out += "<td class=\"total\">" + std::to_string(passed) + "/" +
+               std::to_string(student.submissions.size()) + "</td></tr>\n";
+    }
+    out += u(u8"</tbody>\n<tfoot><tr><th>通过</th>");
+    for (size_t p = 0; p < programs.size(); p++) {
+        out += "<td class=\"total\">" + std::to_string(programPassed[p]) + "/" +
+               std::to_string(programFound[p]) + "</td>";
+    }
+    out += "<td></td></tr></tfoot>\n</table>\n";
+    out += u(u8"<p id=\"none\">（点一个格子看详情。）</p>\n") + details;
+    out += u(u8"<h2>其他文件</h2>\n<ul id=\"others\">\n");
+    for (const std::string &file : strays) {
+        out += "<li class=\"unmatched\">" + escapeHtml(file) + u(u8"（不在学生的文件夹里）</li>\n");
+    }
+    for (const Student &student : students) {
+        std::string name = escapeHtml(student.name);
+        for (const std::string &file : student.unmatched) {
+            out += "<li class=\"unmatched\">" + name + u(u8"：") + escapeHtml(file) +
+                   u(u8"（不是本课程的例子）</li>\n");
+        }
+        for (const std::string &file : student.skipped) {
+            out += "<li class=\"skipped\">" + name + u(u8"：") + escapeHtml(file) +
+                   u(u8"（Windows 程序，在这里跳过）</li>\n");
+        }
+    }
+    out += u(u8"</ul>\n<h2>没有交的例子</h2>\n<ul id=\"missing\">\n");
+    for (const Student &student : students) {
+        if (student.missing.empty()) {
+            continue;
+        }
+        out += "<li>" + escapeHtml(student.name) + u(u8"：");
+        for (size_t i = 0; i < student.missing.size(); i++) {
+            out += i > 0 ? " " : "";
+            out += escapeHtml(student.missing[i]);
+        }
+        out += "</li>\n";
+    }
+    out += "</ul>\n<script>" + std::string(script) + "</script>\n</body>\n</html>\n";
+    return out;
+}
+
+} // namespace selfcheck
