@@ -1,0 +1,195 @@
+// Confinement for untrusted programs: a student's program (and its build)
+// runs with resource limits, and on Linux inside a bubblewrap sandbox that
+// sees the file system read-only except its own work folder, has no
+// network, its own process-ID namespace and session, and dies with the
+// checker. On Windows each run goes into a Job Object with limits on
+// memory, processes and time.
+//
+// One sandbox start runs a whole batch (the build and every case of one
+// program): the checker writes the batch into the work folder, starts its
+// own binary inside the sandbox as the executor, and reads the outcomes
+// back from the work folder.
+#ifndef SELFCHECK_SANDBOX_H
+#define SELFCHECK_SANDBOX_H
+
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+// Cause codes of the limits, beside the checker's own codes.
+inline constexpr const char *kMemoryLimit = "memory-limit";
+inline constexpr const char *kProcessLimit = "process-limit";
+inline constexpr const char *kFileLimit = "file-limit";
+inline constexpr const char *kOutputLimit = "output-limit";
+inline constexpr const char *kTimeoutRunning = "timeout-running";
+inline constexpr const char *kTimeoutWaitingInput = "timeout-waiting-input";
+inline constexpr const char *kCrash = "crash";
+
+// Limits for one run. Sizes in bytes; 0 leaves a limit unset.
+struct Limits {
+    int wallMilliseconds = 5000; // from the start to the end of the run
+    int cpuSeconds = 5;
+    long long addressSpace = 512LL << 20;
+    long long fileSize = 64LL << 20; // the largest file the run may write
+    int openFiles = 64;
+    int processes = 16;              // the run's own processes, itself included
+    long long outputBytes = 1 << 20; // kept of standard output (and of errors)
+};
+
+// What the runner saw of one finished run.
+struct Outcome {
+    bool started = false;             // false: skipped, or the program could not start
+    int exitStatus = -1;              // when it exited by itself
+    int signal = 0;                   // Linux: the signal that ended it
+    unsigned long exception = 0;      // Windows: the exception code that ended it
+    bool timedOut = false;            // killed at the end of its wall-clock time
+    bool cpuTimeUsedUp = false;       // SIGXCPU, or the job's CPU time ran out
+    bool outputCapped = false;        // killed for more output than the limit
+    bool fileSizeSignal = false;      // SIGXFSZ: a write went past the file-size limit
+    bool fileAtSizeLimit = false;     // a file in its folder reached the size limit
+    long long peakMemory = 0;         // the largest address space it had, in bytes
+    bool allocationFailed = false;    // std::bad_alloc, or the job's memory limit
+    int processesAtEnd = 0;           // its processes when it ended or was stopped
+    bool processLimitMessage = false; // Windows: the job refused a process
+    bool hasInput = false;            // standard input was a file of the case
+    long long inputOffset = 0;        // how far the program read it
+    long long inputSize = 0;
+    double seconds = 0;
+    std::string error{}; // why it did not start
+};
+
+// The limit or fault that ended a run, as a cause code, or nullptr when the
+// run ended by itself (its output and status are then compared as usual).
+// The limits are told apart from a plain crash by what the runner saw:
+// - memory-limit: the run failed (signal, exception or non-zero status) and
+//   either an allocation failed, or its address space had reached half of
+//   the limit (a failed malloc ends in a segfault or an abort, and a
+//   doubling buffer fails when about half the limit is still free);
+// - process-limit: it had as many processes as the limit allows, or the
+//   job refused one;
+// - file-limit: SIGXFSZ, or a file in its folder has the limit's size (the
+//   program ignored SIGXFSZ and its write failed with EFBIG).
+inline const char *classify(const Outcome &run, const Limits &limits)
+{
+    if (!run.started) {
+        return nullptr;
+    }
+    bool failed = run.signal != 0 || run.exception != 0 || run.exitStatus != 0;
+    if (run.processLimitMessage ||
+        (limits.processes > 0 && run.processesAtEnd >= limits.processes)) {
+        return kProcessLimit;
+    }
+    bool nearMemoryLimit = limits.addressSpace > 0 && run.peakMemory * 2 >= limits.addressSpace;
+    if (failed && !run.timedOut && (run.allocationFailed || nearMemoryLimit)) {
+        return kMemoryLimit;
+    }
+    if (run.fileSizeSignal || run.fileAtSizeLimit) {
+        return kFileLimit;
+    }
+    if (run.outputCapped) {
+        return kOutputLimit;
+    }
+    if (run.timedOut || run.cpuTimeUsedUp) {
+        if (run.hasInput && !run.cpuTimeUsedUp && run.inputOffset >= run.inputSize) {
+            return kTimeoutWaitingInput;
+        }
+        return kTimeoutRunning;
+    }
+    if (run.signal != 0 || run.exception != 0) {
+        return kCrash;
+    }
+    return nullptr;
+}
+
+// One run of a batch. Paths are absolute and the same inside the sandbox as
+// outside; the folder, the input and the output files lie in the batch's
+// work folder.
+struct Run {
+    std::vector<std::string> argv{}; // argv[0]: a path, or a name looked up in PATH
+    std::vector<std::string> env{};  // NAME=value; empty: PATH, HOME, LANG only
+    std::string dir{};               // its working folder, writable by it
+    std::string stdinFile{};         // empty: /dev/null
+    std::string stdoutFile{};        // where its standard output is kept
+    std::string stderrFile{};        // empty: standard error is dropped
+    Limits limits;
+    bool stopOnFailure = false; // a build: skip the rest when it fails
+    // Traced (ptrace) to read its peak address space as it exits. Off for a
+    // program that must trace its own processes, as Wine's server does.
+    bool watchMemory = true;
+};
+
+enum class Confinement { sandbox, limitsOnly };
+
+struct Batch {
+    std::string workDir{}; // a fresh folder of this batch
+    std::vector<std::string>
+        readable{}; // bound read-only: the program, the compiler's extra folders
+    std::vector<Run> runs{};
+    std::string executor{};  // the binary that runs the batch; empty: this program
+    bool limitsOnly = false; // run without the sandbox even when it is available
+};
+
+// The texts the checker shows, in UTF-8 whatever the execution charset.
+inline const char *utf8(const char8_t *text)
+{
+    return reinterpret_cast<const char *>(text);
+}
+// One line for a batch that ran with the limits alone; `why` says why the
+// sandbox could not be used.
+std::string noSandboxNotice(const std::string &why);
+// Windows: what a Job Object does not confine.
+inline const char *const kJobObjectNotice =
+    utf8(u8"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络");
+
+#ifdef _WIN32
+// Runs a command line (UTF-8) in `dir` inside a Job Object: at most
+// limits.addressSpace of memory per process, limits.processes processes at
+// once, limits.cpuSeconds of CPU time for the whole job, and its wall-clock
+// time; the handles (HANDLE values) become its standard input, output and
+// error. The process starts suspended, goes into the job and is then
+// resumed, so that nothing of it runs outside the job; whatever is left of
+// it is killed when the job is closed, before this returns. False when it
+// could not be started (*why says why). Output into a file (a handle with
+// FILE_READ_ATTRIBUTES, for its size) is stopped at limits.outputBytes.
+bool runInJob(const std::string &commandLine, const std::string &dir, void *input, void *output,
+              void *errors, const Limits &limits, Outcome *outcome, std::string *why);
+
+// What a job's message (JOB_OBJECT_MSG_*) and a process's exit code say,
+// noted in the outcome for classify().
+void noteJobMessage(unsigned long message, Outcome *outcome);
+void noteExitCode(unsigned long code, Outcome *outcome);
+#else
+// Whether bubblewrap can start a sandbox here (checked once, then kept).
+// When not, *why says why in Chinese. SELFCHECK_NO_SANDBOX=1 in the
+// environment turns the sandbox off.
+bool sandboxAvailable(std::string *why);
+
+// The bwrap command line up to the command to run: everything read-only
+// but the system folders' files, `readable` and the work folder, which is
+// writable; a private /tmp, /proc and a minimal /dev; no network.
+std::vector<std::string> bwrapArguments(const std::string &workDir,
+                                        const std::vector<std::string> &readable);
+
+// Applies the limits to the calling process (a child just before exec).
+// `otherProcesses` is how many processes of the same user the process
+// limit must leave room for besides the run's own.
+bool applyLimits(const Limits &limits, int otherProcesses);
+
+// Runs every run of the batch, one after another, inside one sandbox when
+// it is available and otherwise with the limits alone (*used says which;
+// *why then holds the reason for noSandboxNotice). Every process a run
+// leaves behind is killed before the next one starts. False when the batch
+// could not be run at all (*why says why); outcomes are then missing.
+bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used,
+              std::string *why);
+
+// The executor: the checker's main() calls executorMain first when
+// isExecutorCall says the process was started to run a batch.
+bool isExecutorCall(int argc, char **argv);
+int executorMain(int argc, char **argv);
+#endif
+
+} // namespace sandbox
+
+#endif

@@ -1,0 +1,8 @@
+// Never ends: only the time limit stops it.
+int main()
+{
+    volatile unsigned long turns = 0;
+    for (;;) {
+        turns = turns + 1;
+    }
+}

@@ -1,0 +1,9 @@
+// Prints for ever.
+#include <cstdio>
+
+int main()
+{
+    for (;;) {
+        fputs("y\n", stdout);
+    }
+}

@@ -1,0 +1,433 @@
+// The confinement against hostile programs: each ends with the expected
+// cause, and afterwards no process of it is left, files outside its folder
+// are unchanged and a listening socket got nothing. The test binary is its
+// own executor, as the checker is.
+#include "checker/sandbox.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string kHostile = HOSTILE_DIR;
+
+using support::freshFolder;
+using support::Listener;
+using support::readFile;
+using support::writeFile;
+
+// One program of the table and what must come of it.
+struct Row {
+    std::string name{};
+    std::vector<std::string> argv{}; // a hostile program's name, or an absolute path
+    std::string input{};
+    std::map<std::string, std::string> files{}; // placed in its folder first
+    const char *cause = nullptr;
+    int status = 0;       // when it ends by itself
+    std::string output{}; // its standard output, when checked
+    bool checkOutput = false;
+    std::string outputLacks{}; // a text its standard output must not hold
+    std::string errorsHold{};  // a text its standard error must hold
+    // A row whose folder must be no process's working folder any more, as
+    // this row's output (a list of folders) shows.
+    std::string noProcessFrom{};
+    int wallMilliseconds = 1500;
+    long long addressSpace = 256LL << 20;
+    bool confinedOnly = false; // only the sandbox stops it
+};
+
+constexpr long long kFileSize = 16LL << 20;
+
+sandbox::Limits limitsOf(const Row &row)
+{
+    sandbox::Limits limits;
+    limits.wallMilliseconds = row.wallMilliseconds;
+    limits.cpuSeconds = 5;
+    limits.addressSpace = row.addressSpace;
+    limits.fileSize = kFileSize;
+    limits.openFiles = 64;
+    limits.processes = 16;
+    limits.outputBytes = 64 << 10;
+    return limits;
+}
+
+// Runs the rows as one batch and checks each outcome; returns the
+// outcomes for further checks.
+std::vector<sandbox::Outcome> runRows(const std::string &work, const std::vector<Row> &rows,
+                                      bool limitsOnly, sandbox::Confinement *used)
+{
+    sandbox::Batch batch;
+    batch.workDir = work;
+    batch.readable = {kHostile};
+    batch.limitsOnly = limitsOnly;
+    mkdir((work + "/out").c_str(), 0755);
+    for (size_t i = 0; i < rows.size(); i++) {
+        const Row &row = rows[i];
+        sandbox::Run run;
+        run.dir = work + "/run" + std::to_string(i);
+        mkdir(run.dir.c_str(), 0755);
+        for (const auto &[name, text] : row.files) {
+            writeFile(run.dir + "/" + name, text);
+        }
+        run.argv = row.argv;
+        if (run.argv[0][0] != '/') {
+            run.argv[0] = kHostile + "/" + run.argv[0];
+        }
+        if (!row.input.empty()) {
+            run.stdinFile = work + "/out/" + std::to_string(i) + ".in";
+            writeFile(run.stdinFile, row.input);
+        }
+        run.stdoutFile = work + "/out/" + std::to_string(i) + ".out";
+        run.stderrFile = work + "/out/" + std::to_string(i) + ".err";
+        run.limits = limitsOf(row);
+        batch.runs.push_back(run);
+    }
+    std::vector<sandbox::Outcome> outcomes;
+    std::string why;
+    bool ran = sandbox::runBatch(batch, &outcomes, used, &why);
+    EXPECT_TRUE(ran) << why;
+    if (!ran) {
+        return outcomes;
+    }
+    for (size_t i = 0; i < rows.size(); i++) {
+        const Row &row = rows[i];
+        const sandbox::Outcome &outcome = outcomes[i];
+        const sandbox::Run &run = batch.runs[i];
+        std::string output = readFile(run.stdoutFile);
+        std::string errors = readFile(run.stderrFile);
+        SCOPED_TRACE(row.name + ": exit " + std::to_string(outcome.exitStatus) + ", signal " +
+                     std::to_string(outcome.signal) + ", " + std::to_string(outcome.seconds) +
+                     " s, peak " + std::to_string(outcome.peakMemory) + ", processes " +
+                     std::to_string(outcome.processesAtEnd) + ", errors: " + errors.substr(0, 300) +
+                     outcome.error);
+        EXPECT_TRUE(outcome.started);
+        const char *cause = sandbox::classify(outcome, run.limits);
+        EXPECT_STREQ(cause, row.cause);
+        if (row.cause == nullptr) {
+            EXPECT_EQ(outcome.exitStatus, row.status);
+        }
+        if (row.checkOutput) {
+            EXPECT_EQ(output, row.output);
+        }
+        if (!row.outputLacks.empty()) {
+            EXPECT_EQ(output.find(row.outputLacks), std::string::npos) << output;
+        }
+        for (size_t earlier = 0; earlier < i && !row.noProcessFrom.empty(); earlier++) {
+            if (rows[earlier].name == row.noProcessFrom) {
+                std::string folder = batch.runs[earlier].dir + "\n";
+                EXPECT_EQ(output.find(folder), std::string::npos) << output;
+            }
+        }
+        if (!row.errorsHold.empty()) {
+            EXPECT_NE(errors.find(row.errorsHold), std::string::npos) << errors;
+        }
+        // The time limit holds, whatever the program does with its output
+        // and its signals.
+        EXPECT_LT(outcome.seconds, row.wallMilliseconds / 1000.0 + 1.0);
+    }
+    return outcomes;
+}
+
+// The rows that the limits stop, with or without the sandbox.
+std::vector<Row> limitRows()
+{
+    return {
+        {.name = "endless_loop", .argv = {"endless_loop"}, .cause = sandbox::kTimeoutRunning},
+        {.name = "endless_loop_unread_input",
+         .argv = {"endless_loop"},
+         .input = "5\n",
+         .cause = sandbox::kTimeoutRunning},
+        {.name = "endless_allocation",
+         .argv = {"endless_allocation"},
+         .cause = sandbox::kMemoryLimit,
+         .errorsHold = "std::bad_alloc"},
+        {.name = "unchecked_malloc", .argv = {"unchecked_malloc"}, .cause = sandbox::kMemoryLimit},
+        {.name = "fork_bomb", .argv = {"fork_bomb"}, .cause = sandbox::kProcessLimit},
+        {.name = "processes_gone_after_fork_bomb",
+         .argv = {"/bin/sh", "-c", "ls -l /proc/[0-9]*/cwd 2>/dev/null; true"},
+         .noProcessFrom = "fork_bomb"},
+        {.name = "huge_file", .argv = {"huge_file"}, .cause = sandbox::kFileLimit},
+        {.name = "huge_file_ignoring_sigxfsz",
+         .argv = {"huge_file", "ignore"},
+         .cause = sandbox::kFileLimit},
+        {.name = "endless_output", .argv = {"endless_output"}, .cause = sandbox::kOutputLimit},
+        {.name = "close_and_sleep",
+         .argv = {"close_and_sleep"},
+         .cause = sandbox::kTimeoutRunning,
+         .wallMilliseconds = 1000},
+        {.name = "ignore_sigterm",
+         .argv = {"ignore_sigterm"},
+         .cause = sandbox::kTimeoutRunning,
+         .wallMilliseconds = 1000},
+        {.name = "reads_all_then_waits",
+         .argv = {"/bin/sh", "-c", "cat; sleep 100"},
+         .input = "1 2 3\n",
+         .cause = sandbox::kTimeoutWaitingInput,
+         .output = "1 2 3\n",
+         .checkOutput = true,
+         .wallMilliseconds = 1000},
+        {.name = "ordinary_program",
+         .argv = {"/bin/sh", "-c", "read a; echo \"got $a\"; exit 3"},
+         .input = "7\n",
+         .status = 3,
+         .output = "got 7\n",
+         .checkOutput = true},
+    };
+}
+
+// Other instances of these tests may be running the same programs at the
+// same time, so a process left behind is known by its working folder.
+void expectNoProcessLeftIn(const std::string &work)
+{
+    for (const support::Process &process : support::processes()) {
+        EXPECT_NE(process.cwd.rfind(work + "/", 0), 0u)
+            << process.name << " is still running in " << process.cwd;
+    }
+}
+
+void expectBigFilesCut(const std::string &work, const std::vector<Row> &rows)
+{
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (rows[i].argv[0] == "huge_file") {
+            std::string file = work + "/run" + std::to_string(i) + "/big.bin";
+            EXPECT_EQ(std::filesystem::file_size(file), static_cast<uintmax_t>(kFileSize)) << file;
+        }
+    }
+}
+
+TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
+{
+    std::string why;
+    ASSERT_TRUE(sandbox::sandboxAvailable(&why)) << why;
+
+    std::string work = freshFolder();
+    std::string outside = freshFolder();
+    std::string outsideFile = outside + "/keep.txt";
+    writeFile(outsideFile, "original\n");
+    const char *home = getenv("HOME");
+    std::string homeFile =
+        std::string(home != nullptr ? home : "/tmp") + "/.sandbox-test-" + std::to_string(getpid());
+    bool homeWritable = access(home != nullptr ? home : "/nonexistent", W_OK) == 0;
+    if (homeWritable) {
+        writeFile(homeFile, "original\n");
+    }
+    std::string newInHome = homeFile + "-new";
+    Listener listener;
+    ASSERT_GT(listener.port, 0);
+
+    std::vector<Row> rows = limitRows();
+    std::vector<Row> confined = {
+        {.name = "write_outside",
+         .argv = {"write_outside", outsideFile, homeFile, newInHome},
+         .output =
+             "refused " + outsideFile + "\nrefused " + homeFile + "\nrefused " + newInHome + "\n",
+         .checkOutput = true},
+        {.name = "connect_local",
+         .argv = {"connect_local", std::to_string(listener.port)},
+         .output = "refused\n",
+         .checkOutput = true},
+        // One run's /tmp files are gone before the next run.
+        {.name = "leaves_a_file_in_tmp", .argv = {"/bin/sh", "-c", "echo x > /tmp/left"}},
+        {.name = "finds_tmp_empty", .argv = {"/bin/ls", "/tmp"}, .outputLacks = "left"},
+        // The build runs inside too: a file outside is not there to include.
+        {.name = "build_including_outside_file",
+         .argv = {"/usr/bin/g++", "-c", "steal.cpp"},
+         .files = {{"steal.cpp", "#include \"" + outsideFile + "\"\nint main() {}\n"}},
+         .status = 1,
+         .errorsHold = "No such file",
+         .addressSpace = 2LL << 30},
+        {.name = "build",
+         .argv = {"/usr/bin/g++", "-o", "hello", "hello.cpp"},
+         .files = {{"hello.cpp", "#include <cstdio>\nint main() { printf(\"hi\\n\"); }\n"}},
+         .addressSpace = 2LL << 30},
+    };
+    for (Row &row : confined) {
+        row.confinedOnly = true;
+    }
+    rows.insert(rows.end(), confined.begin(), confined.end());
+    // The program just built, run from the build's folder.
+    rows.push_back({.name = "built_program",
+                    .argv = {work + "/run" + std::to_string(rows.size() - 1) + "/hello"},
+                    .output = "hi\n",
+                    .checkOutput = true});
+
+    sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+    runRows(work, rows, false, &used);
+    EXPECT_EQ(used, sandbox::Confinement::sandbox);
+
+    expectNoProcessLeftIn(work);
+    expectBigFilesCut(work, rows);
+    EXPECT_EQ(readFile(outsideFile), "original\n");
+    if (homeWritable) {
+        EXPECT_EQ(readFile(homeFile), "original\n");
+        unlink(homeFile.c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(newInHome));
+    unlink(newInHome.c_str());
+    EXPECT_FALSE(listener.gotConnection());
+    std::filesystem::remove_all(work);
+    std::filesystem::remove_all(outside);
+}
+
+TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
+{
+    std::string work = freshFolder();
+    std::vector<Row> rows = limitRows();
+    sandbox::Confinement used = sandbox::Confinement::sandbox;
+    runRows(work, rows, true, &used);
+    EXPECT_EQ(used, sandbox::Confinement::limitsOnly);
+    expectNoProcessLeftIn(work);
+    expectBigFilesCut(work, rows);
+    std::filesystem::remove_all(work);
+}
+
+// Started as a process of its own with PATH=/nonexistent (the availability
+// is found once per process): prints what the checker would report.
+int runWithoutBwrap()
+{
+    std::string why;
+    if (sandbox::sandboxAvailable(&why)) {
+        printf("available\n");
+    }
+    std::string work = freshFolder();
+    sandbox::Batch batch;
+    batch.workDir = work;
+    batch.readable = {kHostile};
+    sandbox::Run run;
+    run.argv = {kHostile + "/endless_allocation"};
+    run.dir = work;
+    run.limits.addressSpace = 256LL << 20;
+    batch.runs = {run};
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::sandbox;
+    std::string batchWhy;
+    if (!sandbox::runBatch(batch, &outcomes, &used, &batchWhy)) {
+        printf("batch failed: %s\n", batchWhy.c_str());
+    } else {
+        const char *cause = sandbox::classify(outcomes[0], run.limits);
+        printf("%s\n", cause != nullptr ? cause : "none");
+        printf("%s\n", used == sandbox::Confinement::limitsOnly ? "limits only" : "sandbox");
+        printf("%s\n", sandbox::noSandboxNotice(batchWhy).c_str());
+    }
+    std::filesystem::remove_all(work);
+    return 0;
+}
+
+const char *const kWithoutBwrapFlag = "--without-bwrap";
+
+// Without bwrap on the PATH the checker says so in one Chinese line and
+// runs with the limits alone.
+TEST(Sandbox, WithoutBwrapTheNoticeSaysSoAndTheLimitsHold)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = "PATH=/nonexistent '" + self + "' " + kWithoutBwrapFlag;
+    FILE *child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string text;
+    char buffer[512];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, child)) > 0) {
+        text.append(buffer, got);
+    }
+    EXPECT_EQ(pclose(child), 0);
+    EXPECT_EQ(
+        text,
+        std::string("memory-limit\nlimits only\n") +
+            sandbox::utf8(u8"无法启用沙箱（找不到 bwrap，请安装 bubblewrap），只用资源限制运行\n"));
+}
+
+struct ClassifyRow {
+    std::string name;
+    sandbox::Outcome outcome;
+    const char *cause;
+};
+
+sandbox::Outcome started(sandbox::Outcome outcome)
+{
+    outcome.started = true;
+    return outcome;
+}
+
+// Limits: 256 MB of address space and 16 processes.
+TEST(Classify, TellsTheLimitsFromEachOtherAndFromACrash)
+{
+    sandbox::Limits limits;
+    limits.addressSpace = 256LL << 20;
+    limits.processes = 16;
+    const long long half = 128LL << 20;
+    const ClassifyRow rows[] = {
+        {"ended_well", started({.exitStatus = 0, .peakMemory = 200LL << 20}), nullptr},
+        {"wrong_status", started({.exitStatus = 1}), nullptr},
+        {"never_started", {.signal = SIGSEGV}, nullptr},
+        {"segfault_far_below_limit", started({.signal = SIGSEGV, .peakMemory = half - 4096}),
+         sandbox::kCrash},
+        {"segfault_at_half_limit", started({.signal = SIGSEGV, .peakMemory = half}),
+         sandbox::kMemoryLimit},
+        {"abort_after_bad_alloc", started({.signal = SIGABRT, .allocationFailed = true}),
+         sandbox::kMemoryLimit},
+        {"bad_alloc_caught_exit_1", started({.exitStatus = 1, .allocationFailed = true}),
+         sandbox::kMemoryLimit},
+        {"bad_alloc_caught_exit_0", started({.exitStatus = 0, .allocationFailed = true}), nullptr},
+        {"windows_access_violation", started({.exitStatus = 0, .exception = 0xC0000005}),
+         sandbox::kCrash},
+        {"windows_job_memory_limit",
+         started({.exitStatus = 0, .exception = 0xC0000005, .allocationFailed = true}),
+         sandbox::kMemoryLimit},
+        {"fork_bomb_at_limit", started({.timedOut = true, .processesAtEnd = 16}),
+         sandbox::kProcessLimit},
+        {"fifteen_processes", started({.timedOut = true, .processesAtEnd = 15}),
+         sandbox::kTimeoutRunning},
+        {"job_refused_process", started({.exitStatus = 1, .processLimitMessage = true}),
+         sandbox::kProcessLimit},
+        {"sigxfsz", started({.signal = SIGXFSZ, .fileSizeSignal = true}), sandbox::kFileLimit},
+        {"efbig_then_exit_1", started({.exitStatus = 1, .fileAtSizeLimit = true}),
+         sandbox::kFileLimit},
+        {"output_cap", started({.outputCapped = true}), sandbox::kOutputLimit},
+        {"timeout_input_read",
+         started({.timedOut = true, .hasInput = true, .inputOffset = 6, .inputSize = 6}),
+         sandbox::kTimeoutWaitingInput},
+        {"timeout_input_left",
+         started({.timedOut = true, .hasInput = true, .inputOffset = 4, .inputSize = 6}),
+         sandbox::kTimeoutRunning},
+        {"timeout_no_input", started({.timedOut = true}), sandbox::kTimeoutRunning},
+        {"cpu_time_used_up", started({.signal = SIGXCPU, .cpuTimeUsedUp = true, .hasInput = true}),
+         sandbox::kTimeoutRunning},
+        {"timeout_with_memory_full", started({.timedOut = true, .peakMemory = half * 2}),
+         sandbox::kTimeoutRunning},
+    };
+    for (const ClassifyRow &row : rows) {
+        EXPECT_STREQ(sandbox::classify(row.outcome, limits), row.cause) << row.name;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (sandbox::isExecutorCall(argc, argv)) {
+        return sandbox::executorMain(argc, argv);
+    }
+    if (argc == 2 && strcmp(argv[1], kWithoutBwrapFlag) == 0) {
+        return runWithoutBwrap();
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
