@@ -45,7 +45,12 @@ std::vector<std::string> compileCommand(const std::string &source, const std::st
     command.push_back("-fexec-charset=GBK");
     command.push_back("-I" + includeDir);
     if (windows) {
-        command.push_back("-static"); // the program then needs no DLL of MinGW's
+        // As the course builds for Windows: msvcrt's own printf and scanf,
+        // float rounding as on Linux, and no DLL of MinGW's needed.
+        for (const char *flag : {"-msse2", "-mfpmath=sse", "-D__USE_MINGW_ANSI_STDIO=0",
+                                 "-include", "stdio.h", "-static"}) {
+            command.push_back(flag);
+        }
     }
     command.push_back(source);
     command.push_back("-o");
