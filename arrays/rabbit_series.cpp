@@ -1,5 +1,4 @@
-// Fills an array with the first n terms of the Fibonacci sequence 1, 1, 2, ...
-// and prints them five to a line.
+// 斐波那契数列 1, 1, 2, ……：数组的每一项由它前面的两项算出，每行打印五项。
 #include <cstdio>
 
 #include "common/console_input.h"
@@ -11,11 +10,13 @@ int main(void)
     int i;
 
     printf("请输入要生成的斐波那契数列项数n：");
+    // 超出 int 范围的数，readInt 按正负存成 INT_MAX 或 INT_MIN（返回 2），
+    // 所以很大的正数也会得到“项数不能超过100！”。
     if (readInt(&n) == 0 || n <= 0) {
         puts("请输入正整数！");
         return 0;
     }
-    // fib has room for 100 terms and no more.
+    // fib 只有 100 个元素的位置。
     if (n > 100) {
         puts("项数不能超过100！");
         return 0;
@@ -26,8 +27,8 @@ int main(void)
         fib[1] = 1;
     }
     for (i = 2; i < n; i++) {
-        // From the 47th term on the sum no longer fits in an int: it is
-        // added as unsigned, so it wraps modulo 2^32 instead of overflowing.
+        // 从第 47 项起和已超出 int 的范围：按无符号数相加，
+        // 结果对 2^32 取模回绕，而不是发生有符号溢出。
         fib[i] = (int)((unsigned)fib[i - 1] + (unsigned)fib[i - 2]);
     }
 

@@ -1,5 +1,4 @@
-// Works out what a customer pays for one purchase: the member level's rate,
-// then, for goods not on special offer, a reduction by the amount reached.
+// 一次购物实付多少：先按会员等级打折；不是特价商品的，再按折后金额满额立减。
 #include <cstdio>
 #include <cstring>
 
@@ -12,21 +11,20 @@ int main(void)
     char is_sale;
     float pay;
 
-    // All three answers are read before any of them is judged.
+    // 三个回答都读完之后才开始判断。
     printf("请输入会员等级（普通/银卡/金卡）：");
     int memberLength = readWord(member, (int)sizeof member);
     if (memberLength < 0) {
         puts("会员等级输入错误！");
         return 0;
     }
-    // A word longer than 9 bytes was cut short in member, and a word with a
-    // NUL byte in it would look shorter to strcmp: neither is a level, so
-    // member is emptied and matches none of them.
+    // 超过 9 个字节的词在 member 里被截短了，含 NUL 字节的词在 strcmp
+    // 看来又比实际短：两种都不是等级，所以清空 member，让它哪个等级都不匹配。
     if (memberLength != (int)strlen(member)) {
         member[0] = '\0';
     }
     printf("请输入消费金额（元）：");
-    if (!readFloat(&amount)) {
+    if (readFloat(&amount) != 1) {
         puts("消费金额输入错误！");
         return 0;
     }
@@ -36,8 +34,8 @@ int main(void)
         return 0;
     }
 
-    // The rates are double constants: the product is worked out in double
-    // and stored back in a float, which is the price the bounds are tested on.
+    // 折扣率是 double 常量：乘积按 double 计算，再存回 float；
+    // 满减的门槛比较的就是这个 float。
     if (is_sale == 'y' || is_sale == 'Y') {
         if (strcmp(member, "普通") == 0) {
             pay = amount;

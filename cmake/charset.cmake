@@ -30,8 +30,13 @@ endif()
 
 if(MINGW)
     # 32-bit Windows programs that need nothing but msvcrt.dll and
-    # kernel32.dll, use the runtime's own printf and scanf, and round
-    # floats as the x86-64 build does.
-    add_compile_options(-msse2 -mfpmath=sse -D__USE_MINGW_ANSI_STDIO=0)
+    # kernel32.dll, and round floats as the x86-64 build does.
+    # printf, scanf and the rest of their family must be msvcrt's own, as on
+    # the students' machines. libstdc++ switches MinGW's own replacements on
+    # (__USE_MINGW_ANSI_STDIO 1) as soon as any C++ header is read, so the
+    # macro alone does nothing: stdio.h is read first, while it is still 0,
+    # and its include guard keeps <cstdio> from changing the declarations.
+    add_compile_options(-msse2 -mfpmath=sse -D__USE_MINGW_ANSI_STDIO=0
+                        "SHELL:-include stdio.h")
     add_link_options(-static)
 endif()

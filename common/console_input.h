@@ -25,10 +25,15 @@ static inline int skipBlanks(void)
 
 // Reads one integer like scanf("%d"): blanks are skipped, then an optional
 // sign and the digits; the character after them stays unread, so "85.5"
-// gives 85 and leaves ".5". Returns 1 and stores the number in *value, or
-// returns 0 and leaves *value alone when no digit was typed (letters, or the
-// end of input) or the number lies outside the int range. A number out of
-// range is rejected, never wrapped.
+// gives 85 and leaves ".5". Digits of any number are read in full.
+// Returns
+//   1  a number in the int range was typed; it is stored in *value;
+//   0  no number was typed (letters, a sign alone, the end of input);
+//      *value is left alone;
+//   2  a number outside the int range was typed; *value gets INT_MAX or
+//      INT_MIN by its sign, the way strtol clamps.
+// A program that needs an int rejects anything but 1: readInt(&x) != 1.
+// A number out of range is never wrapped.
 static inline int readInt(int *value)
 {
     skipBlanks();
@@ -53,81 +58,158 @@ static inline int readInt(int *value)
     if (c != EOF) {
         ungetc(c, stdin);
     }
-    long long number = negative ? -magnitude : magnitude;
-    if (!sawDigit || number < INT_MIN || number > INT_MAX) {
+    if (!sawDigit) {
         return 0;
+    }
+    long long number = negative ? -magnitude : magnitude;
+    if (number < INT_MIN) {
+        *value = INT_MIN;
+        return 2;
+    }
+    if (number > INT_MAX) {
+        *value = INT_MAX;
+        return 2;
     }
     *value = (int)number;
     return 1;
 }
 
-// Appends the digits that follow on standard input to text, while it has
-// room below longest; *c is the character at hand and afterwards the first
-// one not taken. Returns how many digits were appended.
-static inline int copyDigits(char *text, int *length, int longest, int *c)
+// The significant digits of a typed decimal number, as readFloat collects
+// them: the number is digits × 10^exponent. Only the first floatDigits
+// significant digits are kept; a non-zero digit after them is kept as one
+// more digit 1. Every float, and every value halfway between two floats, is
+// written with fewer significant digits than that (113 at most), so the
+// nearest float to what is kept is the nearest float to the whole number.
+enum { floatDigits = 120 };
+struct DecimalDigits {
+    char digits[floatDigits + 2]; // room for the extra 1 and a NUL
+    int kept;
+    int dropped;        // a non-zero digit came after the kept ones
+    int typed;          // at least one digit was typed, a zero too
+    long long exponent; // moves by one per digit: no input is long enough to overflow it
+};
+
+// Takes the digits that follow on standard input into number; fraction
+// says whether they come after the point. *c is the character at hand and
+// afterwards the first one not taken.
+static inline void takeDigits(DecimalDigits *number, int fraction, int *c)
 {
-    int digits = 0;
-    while (*c != EOF && isdigit(*c) && *length < longest) {
-        text[(*length)++] = (char)*c;
-        digits++;
+    while (*c != EOF && isdigit(*c)) {
+        number->typed = 1;
+        if (number->kept == 0 && *c == '0') {
+            number->exponent -= fraction; // a leading zero: only its place counts
+        } else if (number->kept < floatDigits) {
+            number->digits[number->kept++] = (char)*c;
+            number->exponent -= fraction;
+        } else {
+            number->dropped |= (*c != '0');
+            number->exponent += !fraction;
+        }
         *c = getchar();
     }
-    return digits;
 }
 
 // Reads one number like scanf("%f"), in the plain decimal form only: blanks
 // are skipped, then an optional sign, digits with an optional point and
 // fraction digits (at least one digit in all), and an optional exponent: e
-// or E, an optional sign and digits. The character after the number stays
-// unread, so "12.5元" gives 12.5 and leaves "元". Returns 1 and stores the
-// number in *value, or returns 0 and leaves *value alone when no number was
-// typed (letters, the end of input), when an exponent has no digits ("1e"),
-// when the number runs to 63 characters or more, or when it is too large
-// for a float (1e99).
+// or E, an optional sign and digits. Digits of any number are read in full.
+// The character after the number stays unread, so "12.5元" gives 12.5 and
+// leaves "元". Returns 1 and stores the nearest float in *value, or returns
+// 0 and leaves *value alone when no number was typed (letters, the end of
+// input), when an exponent has no digits ("1e"), or when the number is too
+// large for a float (1e99).
 // The forms that the C runtimes read differently ("0x1A", "inf", "nan") are
 // not numbers here, and a too-large number is rejected rather than read as
 // infinity, so a program reads the same value wherever it runs.
 static inline int readFloat(float *value)
 {
-    char text[64];
-    const int longest = 63; // characters that text can hold before its NUL
-    int length = 0;
-    int digits = 0;
+    DecimalDigits number;
+    number.kept = 0;
+    number.dropped = 0;
+    number.typed = 0;
+    number.exponent = 0;
+    int negative = 0;
     skipBlanks();
     int c = getchar();
     if (c == '+' || c == '-') {
-        text[length++] = (char)c;
+        negative = (c == '-');
         c = getchar();
     }
-    digits += copyDigits(text, &length, longest, &c);
-    if (c == '.' && length < longest) {
-        text[length++] = (char)c;
+    takeDigits(&number, 0, &c);
+    if (c == '.') {
         c = getchar();
-        digits += copyDigits(text, &length, longest, &c);
+        takeDigits(&number, 1, &c);
     }
     int exponentDigits = -1; // -1: no exponent typed
-    if (digits > 0 && (c == 'e' || c == 'E') && length < longest) {
-        text[length++] = (char)c;
+    if (number.typed && (c == 'e' || c == 'E')) {
+        int exponentNegative = 0;
+        long long exponent = 0;
         c = getchar();
-        if ((c == '+' || c == '-') && length < longest) {
-            text[length++] = (char)c;
+        if (c == '+' || c == '-') {
+            exponentNegative = (c == '-');
             c = getchar();
         }
-        exponentDigits = copyDigits(text, &length, longest, &c);
+        exponentDigits = 0;
+        while (c != EOF && isdigit(c)) {
+            // Past 10^15 the number is 0 or too large whatever it is.
+            if (exponent < 1000000000000000LL) {
+                exponent = exponent * 10 + (c - '0');
+            }
+            exponentDigits++;
+            c = getchar();
+        }
+        number.exponent += exponentNegative ? -exponent : exponent;
     }
     if (c != EOF) {
         ungetc(c, stdin);
     }
-    if (digits == 0 || exponentDigits == 0 || length == longest) {
+    if (!number.typed || exponentDigits == 0) {
         return 0;
+    }
+    if (number.dropped) {
+        number.digits[number.kept++] = '1';
+        number.exponent--;
+    }
+    if (number.kept == 0) {
+        number.digits[number.kept++] = '0';
+    }
+    // With at most 121 digits, 10^-100000 makes any of them 0 and 10^100000
+    // any of them too large, so the exponent is written within those bounds.
+    long long exponent = number.exponent;
+    if (exponent > 100000) {
+        exponent = 100000;
+    } else if (exponent < -100000) {
+        exponent = -100000;
+    }
+    char text[1 + floatDigits + 1 + 8 + 1]; // sign, digits, e-100000, NUL
+    int length = 0;
+    if (negative) {
+        text[length++] = '-';
+    }
+    for (int i = 0; i < number.kept; i++) {
+        text[length++] = number.digits[i];
+    }
+    text[length++] = 'e';
+    if (exponent < 0) {
+        text[length++] = '-';
+        exponent = -exponent;
+    }
+    char reversed[8];
+    int exponentLength = 0;
+    do {
+        reversed[exponentLength++] = (char)('0' + exponent % 10);
+        exponent /= 10;
+    } while (exponent > 0);
+    while (exponentLength > 0) {
+        text[length++] = reversed[--exponentLength];
     }
     text[length] = '\0';
     // strtof rounds the decimal text to the nearest float, as "%f" does.
-    float number = strtof(text, NULL);
-    if (number > FLT_MAX || number < -FLT_MAX) {
+    float result = strtof(text, NULL);
+    if (result > FLT_MAX || result < -FLT_MAX) {
         return 0;
     }
-    *value = number;
+    *value = result;
     return 1;
 }
 

@@ -4,63 +4,79 @@
 // as one newline. Every other byte, a lone CR and 0x1A included, passes
 // unchanged both ways. openTextFile takes the mode "r" or "w" and returns an
 // ordinary FILE *, so fgetc, fgets, fscanf, fputc, fputs and fprintf work on
-// it as usual; close it with fclose. It returns NULL when the file cannot be
-// opened (a directory of that name counts as "cannot be opened").
+// it as usual; close it with fclose. It opens the file as openRegularFile
+// (regular_file.h) does, and returns NULL when it cannot be opened or is no
+// regular file.
 #ifndef COMMON_TEXT_FILE_H
 #define COMMON_TEXT_FILE_H
 
 #include <cstdio>
 #include <cstring>
 
+#include "common/regular_file.h"
+
 #ifdef _WIN32
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+// The Windows runtime's text mode is the one described above, with one
+// exception: its reader stops at a 0x1A byte, as if the file ended there.
+// So a file to be read is first searched for 0x1A. Without one, which is
+// the usual case, it is read in the runtime's own text mode. With one, it
+// is copied, with each CR LF turned into LF, into a temporary binary file
+// that is deleted when it is closed, and the program reads that copy; when
+// no copy can be made (no usable temporary folder), the file is read in the
+// runtime's own text mode all the same, and the reading ends at its 0x1A.
 
-// The Windows runtime writes text mode exactly as described above, but its
-// reader stops at a 0x1A byte. So a file to be read is copied, with each
-// CR LF turned into LF, into a temporary binary file that is deleted when it
-// is closed, and the program reads that copy.
-static inline FILE *openTextFile(const char *name, const char *mode)
+// 1 when the file of descriptor fd holds a 0x1A byte, 0 when it does not
+// (or cannot be read, which the reading itself then shows).
+static inline int holdsCtrlZ(int fd)
 {
-    if (strcmp(mode, "w") == 0) {
-        return fopen(name, "w");
+    char buffer[65536];
+    int got;
+    while ((got = _read(fd, buffer, sizeof buffer)) > 0) {
+        if (memchr(buffer, 0x1A, (size_t)got) != NULL) {
+            return 1;
+        }
     }
-    if (strcmp(mode, "r") != 0) {
-        return NULL;
-    }
-    FILE *source = fopen(name, "rb");
-    if (source == NULL) {
-        return NULL;
-    }
+    return 0;
+}
+
+// The file of descriptor fd, read from its start, with each CR LF turned
+// into LF, in a temporary binary file that is deleted when it is closed;
+// NULL when no such copy can be made.
+static inline FILE *translatedCopy(int fd)
+{
     char folder[MAX_PATH];
     char copyName[MAX_PATH];
     DWORD folderLength = GetTempPathA(MAX_PATH, folder);
     if (folderLength == 0 || folderLength > MAX_PATH ||
         GetTempFileNameA(folder, "txt", 0, copyName) == 0) {
-        fclose(source);
         return NULL;
     }
     // "D" makes the runtime delete the copy when it is closed.
     FILE *copy = fopen(copyName, "w+bD");
     if (copy == NULL) {
         DeleteFileA(copyName);
-        fclose(source);
         return NULL;
     }
-    int c = fgetc(source);
-    while (c != EOF) {
-        int next = fgetc(source);
-        if (c == '\r' && next == '\n') {
-            c = '\n';
-            next = fgetc(source);
+    int failed = _lseek(fd, 0, SEEK_SET) != 0;
+    int carriageReturn = 0; // the last byte was a CR, not yet written
+    char buffer[65536];
+    int got = 0;
+    while (!failed && (got = _read(fd, buffer, sizeof buffer)) > 0) {
+        for (int i = 0; i < got; i++) {
+            if (carriageReturn && buffer[i] != '\n') {
+                fputc('\r', copy);
+            }
+            carriageReturn = buffer[i] == '\r';
+            if (!carriageReturn) {
+                fputc(buffer[i], copy);
+            }
         }
-        fputc(c, copy);
-        c = next;
     }
-    int failed = ferror(source) || ferror(copy) || fflush(copy) != 0;
-    fclose(source);
-    if (failed) {
+    if (carriageReturn) {
+        fputc('\r', copy);
+    }
+    if (failed || got < 0 || ferror(copy) || fflush(copy) != 0) {
         fclose(copy);
         return NULL;
     }
@@ -68,12 +84,38 @@ static inline FILE *openTextFile(const char *name, const char *mode)
     return copy;
 }
 
+static inline FILE *openTextFile(const char *name, const char *mode)
+{
+    int writing = strcmp(mode, "w") == 0;
+    if (!writing && strcmp(mode, "r") != 0) {
+        return NULL;
+    }
+    int fd = openRegularDescriptor(name, mode);
+    if (fd < 0) {
+        return NULL;
+    }
+    if (!writing && holdsCtrlZ(fd)) {
+        FILE *copy = translatedCopy(fd);
+        if (copy != NULL) {
+            _close(fd);
+            return copy;
+        }
+    }
+    if (_lseek(fd, 0, SEEK_SET) != 0 || _setmode(fd, _O_TEXT) == -1) {
+        _close(fd);
+        return NULL;
+    }
+    FILE *stream = _fdopen(fd, mode);
+    if (stream == NULL) {
+        _close(fd);
+    }
+    return stream;
+}
+
 #else
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -156,8 +198,8 @@ static const ssize_t textFileWriteFailed = -1;
 static const ssize_t textFileWriteFailed = 0;
 #endif
 
-// Returns size when every byte reached the file and textFileWriteFailed
-// otherwise.
+// Returns size when every byte was handed to the system and
+// textFileWriteFailed otherwise.
 static inline ssize_t textFileWrite(void *handle, const char *in, size_t size)
 {
     TextFileCookie *cookie = static_cast<TextFileCookie *>(handle);
@@ -191,23 +233,12 @@ static inline int textFileClose(void *handle)
 
 static inline FILE *openTextFile(const char *name, const char *mode)
 {
-    int flags;
-    if (strcmp(mode, "r") == 0) {
-        flags = O_RDONLY;
-    } else if (strcmp(mode, "w") == 0) {
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-    } else {
+    if (strcmp(mode, "r") != 0 && strcmp(mode, "w") != 0) {
         errno = EINVAL;
         return NULL;
     }
-    int fd = open(name, flags | O_CLOEXEC, 0666);
+    int fd = openRegularDescriptor(name, mode);
     if (fd < 0) {
-        return NULL;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(fd);
-        errno = EISDIR;
         return NULL;
     }
     TextFileCookie *cookie = static_cast<TextFileCookie *>(malloc(sizeof(TextFileCookie)));

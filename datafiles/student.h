@@ -1,5 +1,5 @@
-// One student's record, shared by the roster programs. Its image in memory is
-// its stored form in students.dat, so the layout is checked here.
+// 三个名册程序共用的学生记录。记录在内存里的样子就是它在 students.dat
+// 里的存法，所以在这里检查它的布局。
 #ifndef DATAFILES_STUDENT_H
 #define DATAFILES_STUDENT_H
 
@@ -7,9 +7,9 @@
 #include <cstddef>
 
 struct Student {
-    int id;        // student number
-    char name[20]; // GBK text, NUL-terminated: at most 19 bytes
-    float score;
+    int id;        // 学号
+    char name[20]; // GBK 编码的名字，以 NUL 结尾：最多 19 个字节
+    float score;   // 成绩
 };
 
 static_assert(sizeof(int) == 4 && sizeof(float) == 4,

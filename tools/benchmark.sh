@@ -31,7 +31,7 @@ g++ -std=c++20 -O2 -g -DNDEBUG -finput-charset=UTF-8 -fexec-charset=GBK \
     tools/empty_program.cpp -o "$bench/empty" || exit 1
 if [ "$which" != native ]; then
     cmake --preset windows > /dev/null && cmake --build --preset windows -j 4 > /dev/null || exit 1
-    i686-w64-mingw32-g++ -std=c++20 -O3 -DNDEBUG -msse2 -mfpmath=sse -D__USE_MINGW_ANSI_STDIO=0 \
+    i686-w64-mingw32-g++ -std=c++20 -O3 -DNDEBUG -msse2 -mfpmath=sse -D__USE_MINGW_ANSI_STDIO=0 -include stdio.h \
         -static tools/empty_program.cpp -o "$bench/empty.exe" || exit 1
     export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     [ -f "$WINEPREFIX/system.reg" ] || wineboot -i > /dev/null 2>&1 < /dev/null

@@ -75,6 +75,40 @@ const Case reads[] = {
      priced("1050.00"),
      0,
      {}},
+    {.name = "amount_of_63_characters",
+     .input = "普通\n" + std::string(59, '0') + "1200\nn\n",
+     .output = priced("1050.00"),
+     .tier = harness::Tier::robust,
+     .description = "金额前面有 59 个 0（共 63 个字符）：仍按 1200 计算"},
+    {.name = "amount_of_10000_leading_zeros",
+     .input = "普通\n" + std::string(10000, '0') + "1200\nn\n",
+     .output = priced("1050.00"),
+     .tier = harness::Tier::robust,
+     .description = "金额前面有一万个 0：仍按 1200 计算"},
+    // 16777217 = 2^24 + 1 lies halfway between the floats 16777216 and
+    // 16777218 and goes to the even one; any bit more, even 200 places after
+    // the point, makes 16777218 the nearest.
+    {.name = "halfway_amount_goes_to_the_even_float",
+     .input = "普通\n16777217\ny\n",
+     .output = priced("16777216.00"),
+     .tier = harness::Tier::robust,
+     .description = "16777217 正好在两个 float 中间：取末位为偶数的 16777216"},
+    {.name = "a_digit_far_behind_the_point_still_rounds",
+     .input = "普通\n16777217." + std::string(200, '0') + "1\ny\n",
+     .output = priced("16777218.00"),
+     .tier = harness::Tier::robust,
+     .description = "小数点后第 201 位的 1 也算数：比中点大，取 16777218"},
+    // 1 and 130 zeros, times 10^-127; 0.(100 zeros)1 times 10^101.
+    {.name = "long_integer_part_with_an_exponent",
+     .input = "普通\n1" + std::string(130, '0') + "e-127\nn\n",
+     .output = priced("850.00"),
+     .tier = harness::Tier::robust,
+     .description = "1 后面 130 个 0，再乘 10 的 -127 次方：就是 1000"},
+    {.name = "long_fraction_with_an_exponent",
+     .input = "普通\n0." + std::string(100, '0') + "1e101\ny\n",
+     .output = priced("1.00"),
+     .tier = harness::Tier::robust,
+     .description = "0.（100 个 0）1 乘 10 的 101 次方：就是 1"},
 };
 
 const Case rejections[] = {
@@ -110,12 +144,6 @@ const Case rejections[] = {
     {"nan_is_not_an_amount", "普通\nnan\nn\n", {}, amountRejected, 0, {}},
     {"amount_too_large_for_a_float", "普通\n1e99\nn\n", {}, amountRejected, 0, {}},
     {"negative_amount_too_large_for_a_float", "普通\n-3.5e38\nn\n", {}, amountRejected, 0, {}},
-    {"amount_of_63_characters",
-     "普通\n" + std::string(59, '0') + "1200\nn\n",
-     {},
-     amountRejected,
-     0,
-     {}},
 };
 
 const Case endOfInput[] = {
@@ -139,5 +167,16 @@ INSTANTIATE_TEST_SUITE_P(Rejections, MemberCheckout, ::testing::ValuesIn(rejecti
                          harness::caseName);
 INSTANTIATE_TEST_SUITE_P(EndOfInput, MemberCheckout, ::testing::ValuesIn(endOfInput),
                          harness::caseName);
+
+// 0.125 is exact in binary and lies halfway between 0.12 and 0.13: "%.2f"
+// is the runtime's own, and glibc rounds such a tie to even, msvcrt away
+// from zero.
+TEST(MemberCheckoutRuntime, ExactTieIsRoundedAsTheRuntimeDoes)
+{
+    const std::string pay = harness::settings().windows ? "0.13" : "0.12";
+    EXPECT_TRUE(harness::checkRun(
+        "member_checkout",
+        {.name = "tie_at_the_third_decimal", .input = "普通\n0.125\ny\n", .output = priced(pay)}));
+}
 
 } // namespace

@@ -4,7 +4,6 @@ namespace {
 
 using harness::Case;
 using harness::directory;
-using harness::symlinkTo;
 
 const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -27,12 +26,6 @@ const Case cases[] = {
      "无法打开文件！\n",
      1,
      {{"test1.txt", directory()}}},
-    {"full_disk_is_no_success",
-     "",
-     {{"test1.txt", symlinkTo("/dev/full")}},
-     "写入文件失败！\n",
-     1,
-     {{"test1.txt", symlinkTo("/dev/full")}}},
 };
 
 class AlphabetFill : public ::testing::TestWithParam<Case> {};

@@ -4,7 +4,6 @@ namespace {
 
 using harness::Case;
 using harness::directory;
-using harness::symlinkTo;
 
 const std::string output = "文件内容：\n张三 20\n李四 21\n王五 22\n";
 
@@ -25,12 +24,6 @@ const Case cases[] = {
      "无法打开文件！\n",
      1,
      {{"test2.txt", directory()}}},
-    {"full_disk_is_reported_not_read_back",
-     "",
-     {{"test2.txt", symlinkTo("/dev/full")}},
-     "写入文件失败！\n",
-     1,
-     {{"test2.txt", symlinkTo("/dev/full")}}},
 };
 
 class LineStore : public ::testing::TestWithParam<Case> {};

@@ -4,7 +4,6 @@ namespace {
 
 using harness::Case;
 using harness::directory;
-using harness::symlinkTo;
 
 const std::string table = "学生信息：\n"
                           "学号\t姓名\t成绩\n"
@@ -29,12 +28,6 @@ const Case cases[] = {
      "无法打开文件！\n",
      1,
      {{"students.txt", directory()}}},
-    {"full_disk_is_reported_not_read_back",
-     "",
-     {{"students.txt", symlinkTo("/dev/full")}},
-     "写入文件失败！\n",
-     1,
-     {{"students.txt", symlinkTo("/dev/full")}}},
 };
 
 class RosterPlain : public ::testing::TestWithParam<Case> {};

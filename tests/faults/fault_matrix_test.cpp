@@ -1,21 +1,22 @@
 // The data-file programs against the faults a file can have. Each cell says
-// where its row is: "here" (this table), or the program's own table in
+// where its row is: "here" (this table), "cond" (conditions_test.cpp: faults
+// that only the test suite can set up), or the program's own table in
 // tests/datafiles/, or "-" when the fault cannot reach the program.
 //
-//                 missing   directory  /dev/full  short     longer    junk      name w/o NUL
-// roster_store    own(1)    own        own        here      own       here      -(2)
-// roster_patch    own       own        here       own       own       here      own
-// roster_plain    own(1)    own        own        own(3)    own(3)    own(3)    -(2)
-// alphabet_fill   own(1)    own        own        here      own       here      -
-// content_echo    own       own        -(4)       own(5)    here      own       -
-// line_store      own(1)    own        own        here      own(3)    here      -
+//                 missing  directory  FIFO  full disk  short    longer   junk     name w/o NUL
+// roster_store    own(1)   own        cond  cond       here     own      here     -(2)
+// roster_patch    own      own        cond  cond       own      own      here     own
+// roster_plain    own(1)   own        cond  cond       own(3)   own(3)   own(3)   -(2)
+// alphabet_fill   own(1)   own        cond  cond       here     own      here     -
+// content_echo    own      own        cond  -(4)       own(5)   here     own      -
+// line_store      own(1)   own        cond  cond       here     own(3)   here     -
 //
+// A standard stream closed at the start is in conditions_test.cpp for all six.
 // (1) the file is created: the program's first row starts without it.
 // (2) the program writes the records it reads back, so every name it reads
 //     has its NUL; a file left there before is replaced.
 // (3) a file left there before is replaced: "replaces_other_content".
-// (4) content_echo only reads; /dev/full reads as an endless run of NUL
-//     bytes, a file no disk can hold.
+// (4) content_echo only reads.
 // (5) the empty file.
 #include "../datafiles/roster_bytes.h"
 
@@ -24,7 +25,6 @@
 namespace {
 
 using harness::Case;
-using harness::symlinkTo;
 
 struct FaultCase {
     const char *program;
@@ -82,15 +82,6 @@ const FaultCase cases[] = {
       0,
       {{"students.dat", sampleRoster()}}}},
 
-    // Reading /dev/full gives NUL bytes: a record of zeros is shown, then
-    // the write of its new score fails.
-    {"roster_patch",
-     {"full_disk_shows_the_zero_record_then_fails",
-      "",
-      {{"students.dat", symlinkTo("/dev/full")}},
-      "修改前第2名学生：0, , 0.0\n写入文件失败！\n",
-      1,
-      {{"students.dat", symlinkTo("/dev/full")}}}},
     {"roster_patch",
      {"junk_changes_only_the_four_score_bytes",
       "",

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -74,6 +75,11 @@ void placeFiles(const std::string &dir, const Files &files)
                 throw std::runtime_error("cannot link " + path);
             }
             break;
+        case Entry::Fifo:
+            if (mkfifo(path.c_str(), 0644) != 0) {
+                throw std::runtime_error("cannot make the FIFO " + path);
+            }
+            break;
         }
     }
 }
@@ -102,6 +108,8 @@ Files listFiles(const std::string &dir)
             entry = symlinkTo(std::string(target, length > 0 ? static_cast<size_t>(length) : 0));
         } else if (S_ISDIR(info.st_mode)) {
             entry = directory();
+        } else if (S_ISFIFO(info.st_mode)) {
+            entry = fifo(); // opening it to read would wait for a writer
         } else {
             entry = Entry(readWhole(path));
         }
@@ -132,6 +140,13 @@ Entry directory()
 {
     Entry entry;
     entry.kind = Entry::Directory;
+    return entry;
+}
+
+Entry fifo()
+{
+    Entry entry;
+    entry.kind = Entry::Fifo;
     return entry;
 }
 
@@ -175,24 +190,86 @@ std::string consoleText(const std::string &text)
     return converted;
 }
 
-Result runProgram(const std::string &name, const std::string &input, const Files &before)
+Result runProgram(const std::string &name, const std::string &input, const Files &before,
+                  const Setup &setup)
 {
     std::string path = settings().programDir + "/" + name;
     if (settings().windows) {
         path += ".exe";
     }
-    Result result = runPath(path, input, before);
+    Result result = runPath(path, input, before, setup);
     // Now and then a program started through Wine never gets going (the
     // Wine server itself stalls); one more try tells that apart from a
     // program that really hangs, which times out again. Native runs get no
     // second try.
     if (result.timedOut && !settings().launcher.empty()) {
-        result = runPath(path, input, before);
+        result = runPath(path, input, before, setup);
     }
     return result;
 }
 
-Result runPath(const std::string &path, const std::string &input, const Files &before)
+namespace {
+
+// A file holding `input`, already deleted, open for reading at offset 0: the
+// program's standard input. Its offset afterwards tells how much was read.
+int inputFile(const std::string &input)
+{
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/course-input-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        throw std::runtime_error("cannot make the input file");
+    }
+    unlink(name.data());
+    size_t done = 0;
+    while (done < input.size()) {
+        ssize_t put = write(fd, input.data() + done, input.size() - done);
+        if (put <= 0) {
+            close(fd);
+            throw std::runtime_error("cannot write the input file");
+        }
+        done += static_cast<size_t>(put);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// The environment of the program: the test's own, with setup's entries
+// (and those that line buffering needs) in place of any of the same name.
+std::vector<std::string> childEnvironment(const Setup &setup)
+{
+    std::vector<std::string> added = setup.environment;
+    if (setup.lineBufferedOutput && settings().launcher.empty()) {
+        // What stdbuf -oL does. A sanitizer runtime, which wants to be the
+        // first library loaded, is told to let the preloaded one go first.
+        added.push_back("_STDBUF_O=L");
+        added.push_back("LD_PRELOAD=/usr/libexec/coreutils/libstdbuf.so");
+        const char *asan = getenv("ASAN_OPTIONS");
+        added.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                        ":verify_asan_link_order=0");
+    }
+    std::vector<std::string> result;
+    for (char **entry = environ; *entry != nullptr; entry++) {
+        std::string text = *entry;
+        std::string name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const std::string &item : added) {
+            replaced = replaced || item.substr(0, item.find('=')) == name;
+        }
+        if (!replaced) {
+            result.push_back(text);
+        }
+    }
+    result.insert(result.end(), added.begin(), added.end());
+    return result;
+}
+
+} // namespace
+
+Result runPath(const std::string &path, const std::string &input, const Files &before,
+               const Setup &setup)
 {
     signal(SIGPIPE, SIG_IGN);
     Result result;
@@ -205,10 +282,13 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     }
     std::string dir = dirName.data();
     placeFiles(dir, before);
+    if (setup.prepare) {
+        setup.prepare(dir);
+    }
 
-    int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
-        pipe2(errPipe, O_CLOEXEC) != 0) {
+    int inFd = inputFile(input);
+    int outPipe[2], errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make pipes");
     }
     std::vector<std::string> words;
@@ -221,95 +301,117 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = childEnvironment(setup);
+    std::vector<char *> envp;
+    for (std::string &entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
-        dup2(inPipe[0], 0);
+        dup2(inFd, 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
+        if (setup.closedStream >= 0) {
+            close(setup.closedStream);
+        }
+        if (setup.fileSizeLimit >= 0) {
+            rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
+                         static_cast<rlim_t>(setup.fileSizeLimit)};
+            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(126);
+            }
+        }
         if (chdir(dir.c_str()) != 0) {
             _exit(126);
         }
-        execvp(argv[0], argv.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
-    int inFd = inPipe[1];
-    fcntl(inFd, F_SETFL, O_NONBLOCK);
-    if (input.empty()) {
-        close(inFd);
-        inFd = -1;
-    }
-    size_t written = 0;
     int outFd = outPipe[0];
     int errFd = errPipe[0];
-    double deadline = now() + settings().timeoutSeconds;
+    const int timeout = setup.timeoutSeconds > 0 ? setup.timeoutSeconds : settings().timeoutSeconds;
+    double deadline = now() + timeout;
+    result.timeLimit = timeout;
     char buffer[65536];
-    while (outFd >= 0 || errFd >= 0) {
-        pollfd watched[3];
-        int count = 0;
+    int waitStatus = 0;
+    bool ended = false;
+    // Until the program has ended and both pipes are closed, or time is up:
+    // a program may close its output and keep running.
+    while (!ended || outFd >= 0 || errFd >= 0) {
+        if (!ended && waitpid(child, &waitStatus, WNOHANG) == child) {
+            ended = true;
+            continue;
+        }
+        double left = deadline - now();
+        bool runaway = setup.outputTail == 0 && result.output.size() > outputLimit;
+        if (left <= 0 || runaway) {
+            result.timedOut = true;
+            kill(-child, SIGKILL);
+            kill(child, SIGKILL);
+            break;
+        }
+        pollfd watched[2];
+        nfds_t count = 0;
         if (outFd >= 0) {
             watched[count++] = {outFd, POLLIN, 0};
         }
         if (errFd >= 0) {
             watched[count++] = {errFd, POLLIN, 0};
         }
-        if (inFd >= 0) {
-            watched[count++] = {inFd, POLLOUT, 0};
-        }
-        double left = deadline - now();
-        if (left <= 0 || result.output.size() > outputLimit) {
-            result.timedOut = true;
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            break;
-        }
-        int ready = poll(watched, static_cast<nfds_t>(count), static_cast<int>(left * 1000) + 1);
+        // With both pipes closed there is nothing to wait on but the end of
+        // the program, which is looked for every few milliseconds.
+        int wait = count == 0 || ended ? std::min(static_cast<int>(left * 1000) + 1, 5)
+                                       : static_cast<int>(left * 1000) + 1;
+        int ready = poll(count > 0 ? watched : nullptr, count, wait);
         if (ready < 0 && errno != EINTR) {
             break;
         }
-        for (int i = 0; i < count && ready > 0; i++) {
+        for (nfds_t i = 0; i < count && ready > 0; i++) {
             if (watched[i].revents == 0) {
                 continue;
             }
             int fd = watched[i].fd;
-            if (fd == inFd) {
-                ssize_t put = write(inFd, input.data() + written, input.size() - written);
-                if (put > 0) {
-                    written += static_cast<size_t>(put);
-                }
-                if ((put < 0 && errno != EAGAIN) || written == input.size()) {
-                    close(inFd);
-                    inFd = -1;
-                }
-                continue;
-            }
             ssize_t got = read(fd, buffer, sizeof buffer);
             if (got > 0) {
-                (fd == outFd ? result.output : result.errors)
-                    .append(buffer, static_cast<size_t>(got));
+                std::string &text = fd == outFd ? result.output : result.errors;
+                text.append(buffer, static_cast<size_t>(got));
+                if (fd == outFd && setup.outputTail > 0 && text.size() > 2 * setup.outputTail) {
+                    text.erase(0, text.size() - setup.outputTail);
+                }
             } else if (got == 0 || errno != EINTR) {
                 close(fd);
                 (fd == outFd ? outFd : errFd) = -1;
             }
         }
     }
-    for (int fd : {inFd, outFd, errFd}) {
+    for (int fd : {outFd, errFd}) {
         if (fd >= 0) {
             close(fd);
         }
     }
-    int waitStatus = 0;
-    waitpid(child, &waitStatus, 0);
+    if (!ended) {
+        waitpid(child, &waitStatus, 0); // killed above, or ending now
+    }
+    if (setup.outputTail > 0 && result.output.size() > setup.outputTail) {
+        result.output.erase(0, result.output.size() - setup.outputTail);
+    }
+    off_t offset = lseek(inFd, 0, SEEK_CUR);
+    result.inputRead = offset > 0 ? static_cast<long long>(offset) : 0;
+    close(inFd);
     if (WIFEXITED(waitStatus)) {
         result.status = WEXITSTATUS(waitStatus);
     } else if (WIFSIGNALED(waitStatus)) {
         result.status = 128 + WTERMSIG(waitStatus);
     }
-    result.files = listFiles(dir);
+    if (setup.listFiles) {
+        result.files = listFiles(dir);
+    }
     nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
 }
@@ -409,6 +511,8 @@ std::string describeEntry(const Entry &entry)
         return "a directory";
     case Entry::Link:
         return "a link to " + entry.bytes;
+    case Entry::Fifo:
+        return "a FIFO";
     default:
         return "a file of " + std::to_string(entry.bytes.size()) + " bytes";
     }
@@ -430,7 +534,7 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
     std::string problems;
     if (result.timedOut) {
-        problems += "the program did not end within " + std::to_string(settings().timeoutSeconds) +
+        problems += "the program did not end within " + std::to_string(result.timeLimit) +
                     " seconds (or wrote far too much) and was killed\n";
     }
     std::string expected = consoleText(row.output);
@@ -443,6 +547,10 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
     }
     if (!result.errors.empty()) {
         problems += "standard error is not empty:\n" + result.errors + "\n";
+    }
+    if (row.readsNoInput && result.inputRead != 0) {
+        problems += "the program read " + std::to_string(result.inputRead) +
+                    " bytes of standard input, where it must read none\n";
     }
     for (const auto &[name, entry] : row.after) {
         auto found = result.files.find(name);
@@ -468,9 +576,9 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
     return ::testing::AssertionFailure() << "case " << row.name << ":\n" << problems;
 }
 
-::testing::AssertionResult checkRun(const std::string &name, const Case &row)
+::testing::AssertionResult checkRun(const std::string &name, const Case &row, const Setup &setup)
 {
-    return checkResult(row, runProgram(name, row.input, row.before));
+    return checkResult(row, runProgram(name, row.input, row.before, setup));
 }
 
 } // namespace harness

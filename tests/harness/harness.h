@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -15,7 +16,7 @@ namespace harness {
 
 // One entry of the program's working directory.
 struct Entry {
-    enum Kind { File, Directory, Link };
+    enum Kind { File, Directory, Link, Fifo };
     Kind kind = File;
     std::string bytes; // a file's content, or a link's target
 
@@ -33,6 +34,7 @@ using Files = std::map<std::string, Entry>;
 
 Entry directory();
 Entry symlinkTo(const std::string &target);
+Entry fifo(); // a named pipe, made with mkfifo
 
 // A file's bytes written out in hexadecimal, for tables of binary files:
 // bytesFromHex("65 00 00 00") is the four bytes 0x65 0 0 0.
@@ -46,17 +48,20 @@ enum class Tier { basic, robust };
 // One row of a program's table. Rows are written with designated
 // initializers, leaving out what is empty or 0.
 struct Case {
-    std::string name; // what the row proves, as an identifier
-    std::string input;
-    Files before;
-    std::string output; // with "\n" for every console newline
+    // The {} let a row leave any field out without a warning.
+    std::string name{}; // what the row proves, as an identifier
+    std::string input{};
+    Files before{};
+    std::string output{}; // with "\n" for every console newline
     int status = 0;
-    Files after; // every entry left in the directory
+    Files after{}; // every entry left in the directory
     Tier tier = Tier::basic;
     // The row passes on Linux only because CR LF in a text file is read as
     // one newline, as the Windows runtime's text mode reads it.
     bool windowsTextRead = false;
     std::string description{}; // what the row shows, in Simplified Chinese
+    // The program must not read a single byte of standard input.
+    bool readsNoInput = false;
 };
 
 void PrintTo(const Case &row, std::ostream *out);
@@ -69,7 +74,24 @@ struct Result {
     std::string errors; // standard error: a sanitizer's report, for one
     int status = -1;    // exit status, or 128 + signal number
     bool timedOut = false;
+    int timeLimit = 0; // seconds the program was given
     Files files;
+    // Bytes of standard input the program took from the file it was given
+    // (its runtime reads ahead, so any read at all shows here).
+    long long inputRead = 0;
+};
+
+// What a suite-only check needs beyond a row: conditions that only the test
+// suite can set up for a program.
+struct Setup {
+    int closedStream = -1;           // 0, 1 or 2: started with that descriptor closed
+    long long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    bool lineBufferedOutput = false; // glibc's stdout line-buffered (stdbuf -oL); native only
+    std::vector<std::string> environment{}; // NAME=value entries set for the program
+    int timeoutSeconds = 0;                 // 0: the settings' limit
+    size_t outputTail = 0; // keep only this many last bytes of output, with no cap; 0: all
+    std::function<void(const std::string &dir)> prepare{}; // runs once `before` is placed
+    bool listFiles = true;                                 // false: Result::files stays empty
 };
 
 // How the programs under test are run; set from the command line by the
@@ -83,9 +105,13 @@ struct Settings {
 Settings &settings();
 
 // Runs programDir/name (with the launcher, if any) in a fresh temporary
-// directory holding `before`, with `input` on standard input.
-Result runProgram(const std::string &name, const std::string &input, const Files &before = {});
-Result runPath(const std::string &path, const std::string &input, const Files &before);
+// directory holding `before`, with standard input read from a file that
+// holds `input`, and kills it (and what it started) when the time limit is
+// up, whether or not it still has its output open.
+Result runProgram(const std::string &name, const std::string &input, const Files &before = {},
+                  const Setup &setup = {});
+Result runPath(const std::string &path, const std::string &input, const Files &before,
+               const Setup &setup = {});
 
 // The console text a program writes for `text` on the platform under test:
 // each "\n" becomes "\r\n" for Windows programs.
@@ -94,7 +120,8 @@ std::string consoleText(const std::string &text);
 // Runs the program on the row and compares output, status, files and
 // standard error (which must stay empty). A mismatch names what differs and
 // shows both sides as UTF-8 with whitespace made visible.
-::testing::AssertionResult checkRun(const std::string &name, const Case &row);
+::testing::AssertionResult checkRun(const std::string &name, const Case &row,
+                                    const Setup &setup = {});
 ::testing::AssertionResult checkResult(const Case &row, const Result &result);
 
 // GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,

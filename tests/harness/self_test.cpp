@@ -1,6 +1,12 @@
 // The harness must notice each kind of mismatch and say where it lies.
 #include "harness.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
 namespace {
 
 const char wrongProgram[] = "harness_wrong_program";
@@ -37,6 +43,54 @@ TEST(Harness, RejectsStrayAndChangedFiles)
     EXPECT_FALSE(harness::checkRun(wrongProgram, stray));
     harness::Case changed{"changed_file", "", {}, "wrong answer \n", 3, {{"stray.txt", "left"}}};
     EXPECT_FALSE(harness::checkRun(wrongProgram, changed));
+}
+
+// Standard input is a file, and its offset afterwards says how much of it
+// the program took.
+TEST(Harness, ReportsHowMuchInputWasRead)
+{
+    harness::Result cat = harness::runPath("/bin/cat", "abc", {});
+    EXPECT_EQ(cat.output, "abc");
+    EXPECT_EQ(cat.inputRead, 3);
+    harness::Result wrong = harness::runProgram(wrongProgram, "typed but never read\n");
+    EXPECT_EQ(wrong.inputRead, 0);
+
+    harness::Case quiet{
+        .name = "reads_nothing", .input = "abc", .output = "abc", .readsNoInput = true};
+    ::testing::AssertionResult result = harness::checkResult(quiet, cat);
+    ASSERT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find("read 3 bytes of standard input"),
+              std::string::npos)
+        << result.message();
+}
+
+TEST(Harness, KeepsOnlyTheTailOfALongOutput)
+{
+    std::string input = std::string(300000, 'x') + "end";
+    harness::Result cat = harness::runPath("/bin/cat", input, {}, {.outputTail = 4});
+    EXPECT_EQ(cat.output, "xend");
+}
+
+// A program that closes its standard output and error and keeps running is
+// still stopped when its time is up.
+TEST(Harness, TimeLimitHoldsAfterTheOutputIsClosed)
+{
+    char name[] = "/tmp/course-harness-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const char script[] = "#!/bin/sh\nexec >&- 2>&-\nexec sleep 60\n";
+    ASSERT_EQ(write(fd, script, sizeof script - 1), static_cast<ssize_t>(sizeof script - 1));
+    close(fd);
+    chmod(name, 0700);
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    harness::Result result = harness::runPath(name, "", {}, {.timeoutSeconds = 2});
+    timespec end;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    unlink(name);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.status, 128 + SIGKILL);
+    EXPECT_LT(end.tv_sec - start.tv_sec, 10);
 }
 
 TEST(Harness, ShowsGbkAsUtf8)

@@ -8,7 +8,10 @@ using harness::Case;
 // the kept block must not count as a leak.
 const Case cases[] = {
     {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
-    {"reads_no_input", "Hello\n", {}, "", 0, {}},
+    {.name = "reads_no_input",
+     .input = "Hello\n",
+     .description = "输入的内容一个字节也不读：程序不从键盘读任何东西",
+     .readsNoInput = true},
 };
 
 class HelloHeap : public ::testing::TestWithParam<Case> {};

@@ -7,7 +7,10 @@ using harness::Case;
 // Every DEBUG_PRINT expands to nothing.
 const Case cases[] = {
     {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
-    {"reads_no_input", "2025\n", {}, "", 0, {}},
+    {.name = "reads_no_input",
+     .input = "2025\n",
+     .description = "输入的内容一个字节也不读：程序不从键盘读任何东西",
+     .readsNoInput = true},
 };
 
 class QuietTrace : public ::testing::TestWithParam<Case> {};

@@ -11,7 +11,11 @@ const std::string output = "从A到B的最短距离：10米，路径：A→B\n"
 
 const Case cases[] = {
     {"prints_the_two_routes", "", {}, output, 0, {}},
-    {"reads_no_input", "1 2\n", {}, output, 0, {}},
+    {.name = "reads_no_input",
+     .input = "1 2\n",
+     .output = output,
+     .description = "输入的内容一个字节也不读，照样打印两条路线",
+     .readsNoInput = true},
 };
 
 class RouteDemo : public ::testing::TestWithParam<Case> {};

@@ -1,6 +1,5 @@
 #include "harness/harness.h"
 
-#include <cctype>
 #include <vector>
 
 namespace {
@@ -35,21 +34,26 @@ bool startsWith(const std::string &text, const std::string &prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// glibc writes 0x and lower-case hex digits, msvcrt eight upper-case ones.
+// The runtime's own %p text: msvcrt writes a 32-bit address as exactly eight
+// upper-case hex digits (0061FE88); glibc writes 0x and lower-case hex
+// digits without leading zeros (0x7ffd5e8c1a2c).
 bool isAddress(const std::string &text)
 {
-    size_t digits = startsWith(text, "0x") ? 2 : 0;
-    if (digits == text.size()) {
-        return false;
-    }
-    bool nonZero = false;
-    for (size_t i = digits; i < text.size(); i++) {
-        if (!isxdigit(static_cast<unsigned char>(text[i]))) {
+    const bool windows = harness::settings().windows;
+    const std::string digits = windows ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string number = text;
+    if (windows) {
+        if (text.size() != 8) {
             return false;
         }
-        nonZero = nonZero || text[i] != '0';
+    } else {
+        if (!startsWith(text, "0x") || text.size() == 2 || text[2] == '0') {
+            return false;
+        }
+        number = text.substr(2);
     }
-    return nonZero;
+    return number.find_first_not_of(digits) == std::string::npos &&
+           number.find_first_not_of('0') != std::string::npos;
 }
 
 TEST(AddressDemo, ShowsOneAddressTwiceAndTheWriteThroughThePointer)

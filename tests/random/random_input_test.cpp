@@ -56,6 +56,13 @@ class Console {
     // readInt: 1 and the number, or 0 (no digit, or outside the int range).
     bool readInt(int &value)
     {
+        return readNumber(value) == 1;
+    }
+
+    // readInt's own result: 1 and the number; 0 when no digit was typed; 2
+    // and INT_MAX or INT_MIN by the sign for a number outside the int range.
+    int readNumber(int &value)
+    {
         skipBlanks();
         bool negative = false;
         if (!atEnd() && (peek() == '+' || peek() == '-')) {
@@ -63,7 +70,7 @@ class Console {
             position++;
         }
         if (atEnd() || !isDigit(peek())) {
-            return false;
+            return 0;
         }
         long long magnitude = 0;
         bool tooLarge = false;
@@ -77,10 +84,11 @@ class Console {
         }
         long long number = negative ? -magnitude : magnitude;
         if (tooLarge || number > INT_MAX || number < INT_MIN) {
-            return false;
+            value = negative ? INT_MIN : INT_MAX;
+            return 2;
         }
         value = static_cast<int>(number);
-        return true;
+        return 1;
     }
 
     // readWord: the whole word (empty with false at the end of input).
@@ -333,7 +341,7 @@ Expected rabbitSeries(const std::string &input)
     Console in(input);
     std::string out = "请输入要生成的斐波那契数列项数n：";
     int n = 0;
-    if (!in.readInt(n) || n <= 0) {
+    if (in.readNumber(n) == 0 || n <= 0) {
         return exactly(out + "请输入正整数！\n");
     }
     if (n > 100) {
