@@ -12,6 +12,10 @@ set -euo pipefail
 folder=$1
 packages=(chromium chromium-common)
 version=$(apt-cache policy chromium | sed -n 's/^ *Candidate: //p')
+if { [ -z "$version" ] || [ "$version" = "(none)" ]; } && [ "$(id -u)" = 0 ]; then
+    apt-get update -q > /dev/null
+    version=$(apt-cache policy chromium | sed -n 's/^ *Candidate: //p')
+fi
 if [ -z "$version" ] || [ "$version" = "(none)" ]; then
     echo "unpack_chromium: apt knows no chromium package (run apt-get update)" >&2
     exit 1
@@ -40,7 +44,8 @@ fi
 
 download=$(mktemp -d)
 trap 'rm -rf "$download"' EXIT
-chmod 755 "$download" # apt's download user must be able to write there
+# apt's download user must be able to write there
+[ "$(id -u)" = 0 ] && { chown _apt "$download" 2> /dev/null || true; }
 (cd "$download" && apt-get download -q "${packages[@]}")
 rm -rf "$folder"
 mkdir -p "$folder"
