@@ -129,7 +129,13 @@ for (const program of programs) {
     console.error(`make_site: ${topic}/README.md has no section ## ${name}`);
     process.exit(1);
   }
-  const firstLine = section.trim().split('\n')[0];
+  // The summary: the first sentence of the section's first paragraph.
+  const paragraph = section
+    .trim()
+    .split('\n\n')[0]
+    .replace(/\n/g, ' ')
+    .replace(/([^\x00-\x7f]) (?=[^\x00-\x7f])/g, '$1');
+  const firstLine = paragraph.includes('。') ? paragraph.slice(0, paragraph.indexOf('。') + 1) : paragraph;
   const source = read(`${program}.cpp`);
   entry.programs.push({
     name,
@@ -144,14 +150,19 @@ for (const topic of topics) {
   delete topic.guide;
 }
 
-fs.mkdirSync(path.join(siteDir, 'programs'), { recursive: true });
-fs.writeFileSync(
-  path.join(siteDir, 'course.js'),
+// The page's scripts and style sheet go into index.html itself: every file
+// that a page opened from the disk loads costs time before the first
+// prompt shows. course.js is written beside it as well, for readers.
+const course =
   '// The topics, programs, sources and guide texts of the course.\n' +
-    'var COURSE = ' +
-    JSON.stringify({ topics }, null, 1) +
-    ';\n',
-);
-for (const file of fs.readdirSync(pageDir)) {
-  fs.copyFileSync(path.join(pageDir, file), path.join(siteDir, file));
-}
+  'var COURSE = ' +
+  JSON.stringify({ topics }, null, 1).replace(/<\//g, '<\\/') +
+  ';\n';
+fs.mkdirSync(path.join(siteDir, 'programs'), { recursive: true });
+fs.writeFileSync(path.join(siteDir, 'course.js'), course);
+const pageFile = (file) => (file === 'course.js' ? course : fs.readFileSync(path.join(pageDir, file), 'utf8'));
+const page = fs
+  .readFileSync(path.join(pageDir, 'index.html'), 'utf8')
+  .replace(/<script src="([\w.]+)"><\/script>/g, (tag, file) => `<script>\n${pageFile(file)}</script>`)
+  .replace(/<link rel="stylesheet" href="([\w.]+)">/g, (tag, file) => `<style>\n${pageFile(file)}</style>`);
+fs.writeFileSync(path.join(siteDir, 'index.html'), page);

@@ -197,6 +197,7 @@
       entry = { text: '', bytes: new Uint8Array(0) };
     } else {
       document.body.dataset.state = 'waiting';
+      ready(run);
       return;
     }
     var deliver = run.waiting;
@@ -208,8 +209,16 @@
     deliver(entry.bytes);
   }
 
+  function ready(run) {
+    if (run.onReady !== null) {
+      afterNextFrame(run.onReady);
+      run.onReady = null;
+    }
+  }
+
   function finish(run, closing) {
     run.ended = true;
+    ready(run);
     if (run !== current) {
       return;
     }
@@ -237,13 +246,14 @@
 
   // Runs a program on the folder. lines: what is typed, then the end of
   // input; null to wait for the user's typing. A silent run is not shown.
-  function run(name, folder, lines, silent) {
+  function run(name, folder, lines, silent, onReady) {
     var state = {
       waiting: null,
       queue: [],
       endAfterQueue: lines !== null,
       decoder: Gbk.streamDecoder(),
       ended: false,
+      onReady: onReady || null, // once the program waits for typing or ends
     };
     if (!silent) {
       current = state;
@@ -388,7 +398,19 @@
     document.title = program.name + ' · 编程入门课的例子';
     element('program-name').textContent = program.name;
     element('program-summary').innerHTML = found.topic.title + '：' + program.summary;
+    Array.from(nav.querySelectorAll('a')).forEach(function (link) {
+      link.classList.toggle('current', link.dataset.program === name);
+    });
     element('source-name').textContent = '源代码：' + program.file;
+    element('source').textContent = '';
+    element('headers').textContent = '';
+    element('guide').textContent = '';
+  }
+
+  // The source and the guide text come after the terminal's first frame,
+  // so that the first prompt shows without waiting for their layout.
+  function showDetails(name) {
+    var program = programs[name].program;
     element('source').innerHTML = Highlight.cpp(program.source);
     var headers = element('headers');
     headers.textContent = '';
@@ -404,8 +426,11 @@
       headers.appendChild(details);
     });
     element('guide').innerHTML = program.guide;
-    Array.from(nav.querySelectorAll('a')).forEach(function (link) {
-      link.classList.toggle('current', link.dataset.program === name);
+  }
+
+  function afterNextFrame(action) {
+    requestAnimationFrame(function () {
+      setTimeout(action, 0);
     });
   }
 
@@ -427,7 +452,9 @@
       element('run-again').onclick = function () {
         run(testProgram, scratch, lines, false);
       };
-      run(testProgram, scratch, lines, false);
+      run(testProgram, scratch, lines, false, function () {
+        showDetails(testProgram);
+      });
     });
     return;
   }
@@ -435,11 +462,16 @@
   var folder = new Folder(true);
   var chosen = null;
   function choose() {
-    var name = decodeURIComponent(location.hash.slice(1));
-    chosen = programs[name] ? name : COURSE.topics[0].programs[0].name;
-    showProgram(chosen);
-    run(chosen, folder, null, false);
-    typing.focus();
+    var wanted = decodeURIComponent(location.hash.slice(1));
+    var name = programs[wanted] ? wanted : COURSE.topics[0].programs[0].name;
+    chosen = name;
+    showProgram(name);
+    run(name, folder, null, false, function () {
+      if (chosen === name) {
+        showDetails(name);
+        typing.focus();
+      }
+    });
   }
   window.addEventListener('hashchange', choose);
   element('run-again').addEventListener('click', function () {

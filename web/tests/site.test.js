@@ -216,6 +216,7 @@ test('typing: Backspace, an input method, Ctrl+D and Run again', async () => {
 
   await page.click('a[data-program="divisor_probe"]');
   await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  await page.focus('#typing');
   await page.keyboard.press('Control+D');
   await finishedRuns(page, 2);
   assert.strictEqual(await transcriptOf(page), '请输入正整数：输入错误！\n' + closing(0));
@@ -223,6 +224,7 @@ test('typing: Backspace, an input method, Ctrl+D and Run again', async () => {
   await page.click('#run-again');
   await page.waitForFunction(() => document.body.dataset.state === 'waiting');
   assert.strictEqual(await transcriptOf(page), '请输入正整数：');
+  await page.focus('#typing');
   await page.keyboard.insertText('９７');
   await page.keyboard.press('Enter');
   assert.match(await page.textContent('#notice'), /^$/);
@@ -232,6 +234,7 @@ test('typing: Backspace, an input method, Ctrl+D and Run again', async () => {
 
   await page.click('#run-again');
   await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  await page.focus('#typing');
   await page.keyboard.insertText('한');
   await page.keyboard.press('Enter');
   assert.match(await page.textContent('#notice'), /“한”不能用 GBK 表示/);
@@ -248,6 +251,7 @@ test('one screenshot per topic, not blank', async () => {
     const program = course.topics.find((entry) => entry.name === topic).programs[0].name;
     await page.goto(pageUrl(`?program=${program}`));
     await finishedRuns(page, 1);
+    await page.waitForFunction(() => document.getElementById('source').textContent !== '');
     const shot = decodePng(await page.screenshot());
     const terminal = decodePng(await page.locator('#terminal').screenshot());
     // The page: more than a tenth of it differs from its background. The
