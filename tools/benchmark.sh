@@ -112,7 +112,6 @@ run_platform() { # native|wine
     for entry in "${cases[@]}"; do
         IFS='|' read -r name program input group <<< "$entry"
         index=$((index + 1))
-        [ "$program" = empty ] && continue
         if [ "$platform" = native ]; then
             binary=$root/build/ci/bin/$program
             empty=$bench/empty

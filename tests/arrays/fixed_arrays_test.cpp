@@ -18,23 +18,19 @@ void PrintTo(const Program &program, std::ostream *out)
 }
 
 const Program programs[] = {
-    {"flip_list",
-     {"flip_list_reverses_six", "", {}, "原数组：1 2 3 4 5 6 \n反转后：6 5 4 3 2 1 \n", 0, {}}},
-    {"grid_row_totals",
-     {"grid_row_totals_sums_each_row",
-      "",
-      {},
-      "二维数组元素：\n1 2 3 \n4 5 6 \n7 8 9 "
-      "\n第1行元素之和：6\n第2行元素之和：15\n第3行元素之和：24\n",
-      0,
-      {}}},
-    {"mean_of_list",
-     {"mean_of_list_shows_two_decimals",
-      "",
-      {},
-      "数组元素：10 20 30 40 50 \n平均值：30.00\n",
-      0,
-      {}}},
+    {.name = "flip_list",
+     .row = {.name = "flip_list_reverses_six",
+             .output = "原数组：1 2 3 4 5 6 \n反转后：6 5 4 3 2 1 \n",
+             .description = "原数组1到6，反转后6到1，每个数后有空格"}},
+    {.name = "grid_row_totals",
+     .row = {.name = "grid_row_totals_sums_each_row",
+             .output = "二维数组元素：\n1 2 3 \n4 5 6 \n7 8 9 "
+                       "\n第1行元素之和：6\n第2行元素之和：15\n第3行元素之和：24\n",
+             .description = "3×3数组：每行之和6、15、24"}},
+    {.name = "mean_of_list",
+     .row = {.name = "mean_of_list_shows_two_decimals",
+             .output = "数组元素：10 20 30 40 50 \n平均值：30.00\n",
+             .description = "10到50的平均值：30.00"}},
 };
 
 class FixedArrays : public ::testing::TestWithParam<Program> {};

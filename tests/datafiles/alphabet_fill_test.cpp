@@ -1,31 +1,28 @@
 #include "harness/harness.h"
+#include "text_files.h"
 
 namespace {
 
 using harness::Case;
 using harness::directory;
 
-const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
 const Case cases[] = {
-    {"writes_26_letters_without_a_line_end",
-     "",
-     {},
-     "文件创建成功，已写入A-Z！\n",
-     0,
-     {{"test1.txt", letters}}},
-    {"replaces_a_longer_file",
-     "",
-     {{"test1.txt", letters + "\r\n" + letters + "\r\n"}},
-     "文件创建成功，已写入A-Z！\n",
-     0,
-     {{"test1.txt", letters}}},
-    {"directory_in_the_way",
-     "",
-     {{"test1.txt", directory()}},
-     "无法打开文件！\n",
-     1,
-     {{"test1.txt", directory()}}},
+    {.name = "writes_26_letters_without_a_line_end",
+     .output = alphabetDone,
+     .after = {{"test1.txt", letters}},
+     .description = "写入A到Z共26个字母，没有换行"},
+    {.name = "replaces_a_longer_file",
+     .before = {{"test1.txt", letters + "\r\n" + letters + "\r\n"}},
+     .output = alphabetDone,
+     .after = {{"test1.txt", letters}},
+     .description = "已有更长的 test1.txt：换成26个字母"},
+    {.name = "directory_in_the_way",
+     .before = {{"test1.txt", directory()}},
+     .output = "无法打开文件！\n",
+     .status = 1,
+     .after = {{"test1.txt", directory()}},
+     .tier = harness::Tier::robust,
+     .description = "test1.txt 是文件夹：无法打开文件"},
 };
 
 class AlphabetFill : public ::testing::TestWithParam<Case> {};

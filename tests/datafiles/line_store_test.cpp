@@ -1,29 +1,28 @@
 #include "harness/harness.h"
+#include "text_files.h"
 
 namespace {
 
 using harness::Case;
 using harness::directory;
 
-const std::string output = "文件内容：\n张三 20\n李四 21\n王五 22\n";
-
-// Three lines, each ended by CR LF on disk: 27 bytes.
-const std::string lineFile = "张三 20\r\n李四 21\r\n王五 22\r\n";
-
 const Case cases[] = {
-    {"writes_three_lines_and_prints_them", "", {}, output, 0, {{"test2.txt", lineFile}}},
-    {"replaces_other_content",
-     "",
-     {{"test2.txt", std::string(200, 'x') + "\n\n"}},
-     output,
-     0,
-     {{"test2.txt", lineFile}}},
-    {"directory_in_the_way",
-     "",
-     {{"test2.txt", directory()}},
-     "无法打开文件！\n",
-     1,
-     {{"test2.txt", directory()}}},
+    {.name = "writes_three_lines_and_prints_them",
+     .output = lineOutput,
+     .after = {{"test2.txt", lineFile}},
+     .description = "写入三行，再逐行读出显示"},
+    {.name = "replaces_other_content",
+     .before = {{"test2.txt", std::string(200, 'x') + "\n\n"}},
+     .output = lineOutput,
+     .after = {{"test2.txt", lineFile}},
+     .description = "已有别的 test2.txt：换成这三行"},
+    {.name = "directory_in_the_way",
+     .before = {{"test2.txt", directory()}},
+     .output = "无法打开文件！\n",
+     .status = 1,
+     .after = {{"test2.txt", directory()}},
+     .tier = harness::Tier::robust,
+     .description = "test2.txt 是文件夹：无法打开文件"},
 };
 
 class LineStore : public ::testing::TestWithParam<Case> {};

@@ -34,4 +34,16 @@ inline std::string patchedRoster()
            record(103, "王五", "00 00 B9 42");
 }
 
+// What roster_store prints for the sample roster.
+inline const std::string rosterTable = "学生信息（二进制读取）：\n"
+                                       "学号\t姓名\t成绩\n"
+                                       "101\t张三\t90.5\n"
+                                       "102\t李四\t85.0\n"
+                                       "103\t王五\t92.5\n";
+
+// What roster_patch prints for the sample roster.
+inline const std::string patchedOutput = "修改前第2名学生：102, 李四, 85.0\n"
+                                         "修改后第2名学生：102, 李四, 95.0\n"
+                                         "验证修改结果：102, 李四, 95.0\n";
+
 #endif

@@ -1,33 +1,28 @@
 #include "harness/harness.h"
+#include "text_files.h"
 
 namespace {
 
 using harness::Case;
 using harness::directory;
 
-const std::string table = "学生信息：\n"
-                          "学号\t姓名\t成绩\n"
-                          "101\t张三\t90.5\n"
-                          "102\t李四\t85.0\n"
-                          "103\t王五\t92.5\n";
-
-// Three lines, each ended by CR LF on disk: 45 bytes.
-const std::string textRoster = "101 张三 90.5\r\n102 李四 85.0\r\n103 王五 92.5\r\n";
-
 const Case cases[] = {
-    {"writes_lines_and_reads_fields_back", "", {}, table, 0, {{"students.txt", textRoster}}},
-    {"replaces_other_content",
-     "",
-     {{"students.txt", "999 某某 1.0\r\nnot a record\n"}},
-     table,
-     0,
-     {{"students.txt", textRoster}}},
-    {"directory_in_the_way",
-     "",
-     {{"students.txt", directory()}},
-     "无法打开文件！\n",
-     1,
-     {{"students.txt", directory()}}},
+    {.name = "writes_lines_and_reads_fields_back",
+     .output = plainTable,
+     .after = {{"students.txt", textRoster}},
+     .description = "写入三行名单，再按字段读出"},
+    {.name = "replaces_other_content",
+     .before = {{"students.txt", "999 某某 1.0\r\nnot a record\n"}},
+     .output = plainTable,
+     .after = {{"students.txt", textRoster}},
+     .description = "已有别的 students.txt：换成示例名单"},
+    {.name = "directory_in_the_way",
+     .before = {{"students.txt", directory()}},
+     .output = "无法打开文件！\n",
+     .status = 1,
+     .after = {{"students.txt", directory()}},
+     .tier = harness::Tier::robust,
+     .description = "students.txt 是文件夹：无法打开文件"},
 };
 
 class RosterPlain : public ::testing::TestWithParam<Case> {};

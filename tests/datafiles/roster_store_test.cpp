@@ -5,37 +5,28 @@ namespace {
 using harness::Case;
 using harness::directory;
 
-const std::string table = "学生信息（二进制读取）：\n"
-                          "学号\t姓名\t成绩\n"
-                          "101\t张三\t90.5\n"
-                          "102\t李四\t85.0\n"
-                          "103\t王五\t92.5\n";
-
 const Case cases[] = {
-    {"writes_and_reads_back_the_sample_roster",
-     "",
-     {},
-     table,
-     0,
-     {{"students.dat", sampleRoster()}}},
-    {"replaces_a_longer_file",
-     "",
-     {{"students.dat", sampleRoster() + sampleRoster()}},
-     table,
-     0,
-     {{"students.dat", sampleRoster()}}},
-    {"replaces_a_patched_file",
-     "",
-     {{"students.dat", patchedRoster()}},
-     table,
-     0,
-     {{"students.dat", sampleRoster()}}},
-    {"directory_in_the_way",
-     "",
-     {{"students.dat", directory()}},
-     "无法打开文件！\n",
-     1,
-     {{"students.dat", directory()}}},
+    {.name = "writes_and_reads_back_the_sample_roster",
+     .output = rosterTable,
+     .after = {{"students.dat", sampleRoster()}},
+     .description = "写入三条记录（84字节），再逐条读出"},
+    {.name = "replaces_a_longer_file",
+     .before = {{"students.dat", sampleRoster() + sampleRoster()}},
+     .output = rosterTable,
+     .after = {{"students.dat", sampleRoster()}},
+     .description = "已有6条记录的文件：换成示例名单"},
+    {.name = "replaces_a_patched_file",
+     .before = {{"students.dat", patchedRoster()}},
+     .output = rosterTable,
+     .after = {{"students.dat", sampleRoster()}},
+     .description = "roster_patch 改过的文件：恢复示例名单"},
+    {.name = "directory_in_the_way",
+     .before = {{"students.dat", directory()}},
+     .output = "无法打开文件！\n",
+     .status = 1,
+     .after = {{"students.dat", directory()}},
+     .tier = harness::Tier::robust,
+     .description = "students.dat 是文件夹：无法打开文件"},
 };
 
 class RosterStore : public ::testing::TestWithParam<Case> {};

@@ -19,6 +19,7 @@
 // (4) content_echo only reads.
 // (5) the empty file.
 #include "../datafiles/roster_bytes.h"
+#include "../datafiles/text_files.h"
 
 #include <string>
 
@@ -36,16 +37,6 @@ void PrintTo(const FaultCase &fault, std::ostream *out)
     *out << fault.program << ": ";
     harness::PrintTo(fault.row, out);
 }
-
-const std::string rosterTable = "学生信息（二进制读取）：\n"
-                                "学号\t姓名\t成绩\n"
-                                "101\t张三\t90.5\n"
-                                "102\t李四\t85.0\n"
-                                "103\t王五\t92.5\n";
-const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string alphabetDone = "文件创建成功，已写入A-Z！\n";
-const std::string lineOutput = "文件内容：\n张三 20\n李四 21\n王五 22\n";
-const std::string lineFile = "张三 20\r\n李四 21\r\n王五 22\r\n";
 
 // Bytes that no program wrote: the stray bytes a damaged file holds.
 const std::string junk = harness::bytesFromHex(
@@ -67,57 +58,62 @@ const std::string junkRosterPatched = std::string(28, '\xA5') +
 const std::string longText = std::string(4095, 'x') + "\r\n" + std::string(5000, 'y');
 
 const FaultCase cases[] = {
-    {"roster_store",
-     {"shorter_than_one_record_is_replaced",
-      "",
-      {{"students.dat", sampleRoster().substr(0, 27)}},
-      rosterTable,
-      0,
-      {{"students.dat", sampleRoster()}}}},
-    {"roster_store",
-     {"junk_is_replaced",
-      "",
-      {{"students.dat", junk}},
-      rosterTable,
-      0,
-      {{"students.dat", sampleRoster()}}}},
+    {.program = "roster_store",
+     .row = {.name = "shorter_than_one_record_is_replaced",
+             .before = {{"students.dat", sampleRoster().substr(0, 27)}},
+             .output = rosterTable,
+             .after = {{"students.dat", sampleRoster()}},
+             .description = "不满一条记录的文件：换成示例名单"}},
+    {.program = "roster_store",
+     .row = {.name = "junk_is_replaced",
+             .before = {{"students.dat", junk}},
+             .output = rosterTable,
+             .after = {{"students.dat", sampleRoster()}},
+             .description = "杂乱字节的 students.dat：换成示例名单"}},
 
-    {"roster_patch",
-     {"junk_changes_only_the_four_score_bytes",
-      "",
-      {{"students.dat", junkRoster}},
-      "修改前第2名学生：-1, " + junkName + ", 12.1\n" + "修改后第2名学生：-1, " + junkName +
-          ", 95.0\n" + "验证修改结果：-1, " + junkName + ", 95.0\n",
-      0,
-      {{"students.dat", junkRosterPatched}}}},
+    {.program = "roster_patch",
+     .row = {.name = "junk_changes_only_the_four_score_bytes",
+             .before = {{"students.dat", junkRoster}},
+             .output = "修改前第2名学生：-1, " + junkName + ", 12.1\n" + "修改后第2名学生：-1, " +
+                       junkName + ", 95.0\n" + "验证修改结果：-1, " + junkName + ", 95.0\n",
+             .after = {{"students.dat", junkRosterPatched}},
+             .tier = harness::Tier::robust,
+             .description = "杂乱字节的记录：只改成绩的4个字节"}},
 
-    {"alphabet_fill",
-     {"shorter_file_is_replaced",
-      "",
-      {{"test1.txt", "ABC"}},
-      alphabetDone,
-      0,
-      {{"test1.txt", letters}}}},
-    {"alphabet_fill",
-     {"junk_is_replaced", "", {{"test1.txt", junk}}, alphabetDone, 0, {{"test1.txt", letters}}}},
+    {.program = "alphabet_fill",
+     .row = {.name = "shorter_file_is_replaced",
+             .before = {{"test1.txt", "ABC"}},
+             .output = alphabetDone,
+             .after = {{"test1.txt", letters}},
+             .description = "已有更短的 test1.txt：换成26个字母"}},
+    {.program = "alphabet_fill",
+     .row = {.name = "junk_is_replaced",
+             .before = {{"test1.txt", junk}},
+             .output = alphabetDone,
+             .after = {{"test1.txt", letters}},
+             .description = "杂乱字节的 test1.txt：换成26个字母"}},
 
-    {"content_echo",
-     {"file_longer_than_a_read_with_cr_lf_across_it",
-      "",
-      {{"test1.txt", longText}},
-      "文件内容：" + std::string(4095, 'x') + "\n" + std::string(5000, 'y') + "\n字符总数：9096\n",
-      0,
-      {{"test1.txt", longText}}}},
+    {.program = "content_echo",
+     .row = {.name = "file_longer_than_a_read_with_cr_lf_across_it",
+             .before = {{"test1.txt", longText}},
+             .output = "文件内容：" + std::string(4095, 'x') + "\n" + std::string(5000, 'y') +
+                       "\n字符总数：9096\n",
+             .after = {{"test1.txt", longText}},
+             .windowsTextRead = true,
+             .description = "9千多字节的文件：回车换行算一个字符"}},
 
-    {"line_store",
-     {"half_a_character_is_replaced",
-      "",
-      {{"test2.txt", "\xD5"}},
-      lineOutput,
-      0,
-      {{"test2.txt", lineFile}}}},
-    {"line_store",
-     {"junk_is_replaced", "", {{"test2.txt", junk}}, lineOutput, 0, {{"test2.txt", lineFile}}}},
+    {.program = "line_store",
+     .row = {.name = "half_a_character_is_replaced",
+             .before = {{"test2.txt", "\xD5"}},
+             .output = lineOutput,
+             .after = {{"test2.txt", lineFile}},
+             .description = "只有半个汉字的 test2.txt：换成三行"}},
+    {.program = "line_store",
+     .row = {.name = "junk_is_replaced",
+             .before = {{"test2.txt", junk}},
+             .output = lineOutput,
+             .after = {{"test2.txt", lineFile}},
+             .description = "杂乱字节的 test2.txt：换成三行"}},
 };
 
 std::string faultName(const ::testing::TestParamInfo<FaultCase> &info)

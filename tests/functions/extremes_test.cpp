@@ -5,12 +5,9 @@ namespace {
 using harness::Case;
 
 const Case cases[] = {
-    {"prints_the_array_and_both_extremes",
-     "",
-     {},
-     "数组元素：12 45 7 99 33 61 \n最大值：99，最小值：7\n",
-     0,
-     {}},
+    {.name = "prints_the_array_and_both_extremes",
+     .output = "数组元素：12 45 7 99 33 61 \n最大值：99，最小值：7\n",
+     .description = "数组12 45 7 99 33 61：最大99，最小7"},
 };
 
 class Extremes : public ::testing::TestWithParam<Case> {};

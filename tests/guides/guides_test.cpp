@@ -188,7 +188,11 @@ TEST_P(GuideSession, MatchesTheProgram)
     }
     harness::Result result = harness::runProgram(session.program, input, before);
     if (!changesFromRunToRun(session.program)) {
-        harness::Case row{session.program, input, before, expected, 0, result.files};
+        harness::Case row{.name = session.program,
+                          .input = input,
+                          .before = before,
+                          .output = expected,
+                          .after = result.files};
         EXPECT_TRUE(harness::checkResult(row, result));
         return;
     }

@@ -190,6 +190,23 @@ std::string consoleText(const std::string &text)
     return converted;
 }
 
+std::vector<std::string> consoleLines(const std::string &output)
+{
+    const std::string newline = consoleText("\n");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find(newline, start);
+        if (end == std::string::npos) {
+            lines.push_back(output.substr(start) + "<no newline>");
+            break;
+        }
+        lines.push_back(output.substr(start, end - start));
+        start = end + newline.size();
+    }
+    return lines;
+}
+
 Result runProgram(const std::string &name, const std::string &input, const Files &before,
                   const Setup &setup)
 {

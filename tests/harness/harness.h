@@ -117,6 +117,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
 // each "\n" becomes "\r\n" for Windows programs.
 std::string consoleText(const std::string &text);
 
+// The console output split into lines at the newline of the platform under
+// test. A last piece without a newline is a line too, ending in
+// "<no newline>" so that it cannot pass for a whole line.
+std::vector<std::string> consoleLines(const std::string &output);
+
 // Runs the program on the row and compares output, status, files and
 // standard error (which must stay empty). A mismatch names what differs and
 // shows both sides as UTF-8 with whitespace made visible.

@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include <cstring>
+#include <filesystem>
 
 int main(int argc, char **argv)
 {
@@ -11,7 +12,9 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         if (strncmp(argument, "--programs=", 11) == 0) {
-            settings.programDir = argument + 11;
+            // Each program runs in a temporary folder of its own: a relative
+            // folder is taken from where the tests start.
+            settings.programDir = std::filesystem::absolute(argument + 11).string();
         } else if (strncmp(argument, "--launcher=", 11) == 0) {
             settings.launcher = argument + 11;
         } else if (strcmp(argument, "--windows") == 0) {

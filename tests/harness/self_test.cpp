@@ -13,13 +13,19 @@ const char wrongProgram[] = "harness_wrong_program";
 
 TEST(Harness, AcceptsWhatTheProgramReallyDid)
 {
-    harness::Case row{"truth", "", {}, "wrong answer \n", 3, {{"stray.txt", "left behind"}}};
+    harness::Case row{.name = "truth",
+                      .output = "wrong answer \n",
+                      .status = 3,
+                      .after = {{"stray.txt", "left behind"}}};
     EXPECT_TRUE(harness::checkRun(wrongProgram, row));
 }
 
 TEST(Harness, RejectsOtherOutputAndShowsWhereItDiffers)
 {
-    harness::Case row{"other_output", "", {}, "right answer\n", 3, {{"stray.txt", "left behind"}}};
+    harness::Case row{.name = "other_output",
+                      .output = "right answer\n",
+                      .status = 3,
+                      .after = {{"stray.txt", "left behind"}}};
     ::testing::AssertionResult result = harness::checkRun(wrongProgram, row);
     ASSERT_FALSE(result);
     std::string message = result.message();
@@ -30,7 +36,9 @@ TEST(Harness, RejectsOtherOutputAndShowsWhereItDiffers)
 
 TEST(Harness, RejectsAnotherStatus)
 {
-    harness::Case row{"other_status", "", {}, "wrong answer \n", 0, {{"stray.txt", "left behind"}}};
+    harness::Case row{.name = "other_status",
+                      .output = "wrong answer \n",
+                      .after = {{"stray.txt", "left behind"}}};
     ::testing::AssertionResult result = harness::checkRun(wrongProgram, row);
     ASSERT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("exit status: expected 0, got 3"),
@@ -39,10 +47,21 @@ TEST(Harness, RejectsAnotherStatus)
 
 TEST(Harness, RejectsStrayAndChangedFiles)
 {
-    harness::Case stray{"stray_file", "", {}, "wrong answer \n", 3, {}};
+    harness::Case stray{.name = "stray_file", .output = "wrong answer \n", .status = 3};
     EXPECT_FALSE(harness::checkRun(wrongProgram, stray));
-    harness::Case changed{"changed_file", "", {}, "wrong answer \n", 3, {{"stray.txt", "left"}}};
+    harness::Case changed{.name = "changed_file",
+                          .output = "wrong answer \n",
+                          .status = 3,
+                          .after = {{"stray.txt", "left"}}};
     EXPECT_FALSE(harness::checkRun(wrongProgram, changed));
+}
+
+TEST(Harness, SplitsConsoleLinesAndMarksAnUnendedLastOne)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(harness::consoleLines("a\n\nb\n"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(harness::consoleLines("a\nb"), (Lines{"a", "b<no newline>"}));
+    EXPECT_EQ(harness::consoleLines(""), Lines{});
 }
 
 // Standard input is a file, and its offset afterwards says how much of it

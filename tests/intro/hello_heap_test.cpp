@@ -7,7 +7,7 @@ using harness::Case;
 // The greeting goes to the heap, not to the console; under the sanitizers
 // the kept block must not count as a leak.
 const Case cases[] = {
-    {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
+    {.name = "writes_nothing_and_succeeds", .description = "什么也不输出，正常结束"},
     {.name = "reads_no_input",
      .input = "Hello\n",
      .description = "输入的内容一个字节也不读：程序不从键盘读任何东西",

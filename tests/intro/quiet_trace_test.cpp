@@ -6,7 +6,7 @@ using harness::Case;
 
 // Every DEBUG_PRINT expands to nothing.
 const Case cases[] = {
-    {"writes_nothing_and_succeeds", "", {}, "", 0, {}},
+    {.name = "writes_nothing_and_succeeds", .description = "什么也不输出，正常结束"},
     {.name = "reads_no_input",
      .input = "2025\n",
      .description = "输入的内容一个字节也不读：程序不从键盘读任何东西",

@@ -10,7 +10,9 @@ const std::string output = "从A到B的最短距离：10米，路径：A→B\n"
                            "从A到C的最短距离：15米，路径：A→B→C\n";
 
 const Case cases[] = {
-    {"prints_the_two_routes", "", {}, output, 0, {}},
+    {.name = "prints_the_two_routes",
+     .output = output,
+     .description = "输出到B和到C的最短距离和路径"},
     {.name = "reads_no_input",
      .input = "1 2\n",
      .output = output,

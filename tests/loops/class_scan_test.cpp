@@ -12,25 +12,6 @@ namespace {
 const std::string stopMessage = "→ 找到优秀学生，停止检查该班级";
 const std::string separator = "-----------------------------------";
 
-// Splits the output into lines on the console newline; a last piece without
-// a newline counts as a line too, so that it cannot slip through.
-std::vector<std::string> consoleLines(const std::string &output)
-{
-    const std::string newline = harness::consoleText("\n");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find(newline, start);
-        if (end == std::string::npos) {
-            lines.push_back(output.substr(start) + "<no newline>");
-            break;
-        }
-        lines.push_back(output.substr(start, end - start));
-        start = end + newline.size();
-    }
-    return lines;
-}
-
 // Checks one student line: "  N号学生成绩：S分 " with N = student and
 // S from 0 to 100, followed by the stop message exactly when S >= 90.
 // Sets *excellent and *score.
@@ -70,7 +51,7 @@ std::vector<std::string> consoleLines(const std::string &output)
         return ::testing::AssertionFailure()
                << "status " << result.status << ", errors " << result.errors;
     }
-    std::vector<std::string> lines = consoleLines(result.output);
+    std::vector<std::string> lines = harness::consoleLines(result.output);
     size_t next = 0;
     for (int classNo = 1; classNo <= 3; classNo++) {
         const std::string heading = "正在检查" + std::to_string(classNo) + "班学生成绩：";

@@ -13,27 +13,6 @@ const std::string addressPrefix = "变量num的地址：";
 const std::string pointerPrefix = "指针p存储的地址：";
 const std::string changedLine = "通过指针修改后，num的值：20";
 
-std::vector<std::string> consoleLines(const std::string &output)
-{
-    const std::string newline = harness::consoleText("\n");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    size_t end;
-    while ((end = output.find(newline, start)) != std::string::npos) {
-        lines.push_back(output.substr(start, end - start));
-        start = end + newline.size();
-    }
-    if (start < output.size()) {
-        lines.push_back(output.substr(start)); // an unended last line
-    }
-    return lines;
-}
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The runtime's own %p text: msvcrt writes a 32-bit address as exactly eight
 // upper-case hex digits (0061FE88); glibc writes 0x and lower-case hex
 // digits without leading zeros (0x7ffd5e8c1a2c).
@@ -47,7 +26,7 @@ bool isAddress(const std::string &text)
             return false;
         }
     } else {
-        if (!startsWith(text, "0x") || text.size() == 2 || text[2] == '0') {
+        if (!text.starts_with("0x") || text.size() == 2 || text[2] == '0') {
             return false;
         }
         number = text.substr(2);
@@ -64,17 +43,15 @@ TEST(AddressDemo, ShowsOneAddressTwiceAndTheWriteThroughThePointer)
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(run.files.empty());
 
-    ASSERT_TRUE(run.output.size() >= 2 &&
-                run.output.compare(run.output.size() - harness::consoleText("\n").size(),
-                                   std::string::npos, harness::consoleText("\n")) == 0)
+    ASSERT_TRUE(run.output.ends_with(harness::consoleText("\n")))
         << "the last line ends with a newline:\n"
         << harness::visible(run.output);
-    std::vector<std::string> lines = consoleLines(run.output);
+    std::vector<std::string> lines = harness::consoleLines(run.output);
     ASSERT_EQ(lines.size(), 5u) << harness::visible(run.output);
     EXPECT_EQ(lines[0], initialLine);
     EXPECT_EQ(lines[1], throughPointerLine);
-    ASSERT_TRUE(startsWith(lines[2], addressPrefix)) << harness::visible(lines[2]);
-    ASSERT_TRUE(startsWith(lines[3], pointerPrefix)) << harness::visible(lines[3]);
+    ASSERT_TRUE(lines[2].starts_with(addressPrefix)) << harness::visible(lines[2]);
+    ASSERT_TRUE(lines[3].starts_with(pointerPrefix)) << harness::visible(lines[3]);
     std::string address = lines[2].substr(addressPrefix.size());
     std::string stored = lines[3].substr(pointerPrefix.size());
     EXPECT_TRUE(isAddress(address)) << harness::visible(address);

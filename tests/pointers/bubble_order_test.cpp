@@ -6,12 +6,9 @@ using harness::Case;
 
 // Every number is followed by a space, the last one too.
 const Case cases[] = {
-    {"prints_before_and_after_sorting",
-     "",
-     {},
-     "排序前数组：5 2 8 1 9 3 \n排序后数组：1 2 3 5 8 9 \n",
-     0,
-     {}},
+    {.name = "prints_before_and_after_sorting",
+     .output = "排序前数组：5 2 8 1 9 3 \n排序后数组：1 2 3 5 8 9 \n",
+     .description = "5 2 8 1 9 3：排序后是1 2 3 5 8 9"},
 };
 
 class BubbleOrder : public ::testing::TestWithParam<Case> {};

@@ -6,14 +6,11 @@ using harness::Case;
 
 // elderberry is ten bytes; banana and cherry, six each, come nowhere near.
 const Case cases[] = {
-    {"lists_the_strings_and_the_longest",
-     "",
-     {},
-     "字符串数组元素：\n"
-     "apple\nbanana\ncherry\ndate\nelderberry\n"
-     "最长字符串是：elderberry，长度：10\n",
-     0,
-     {}},
+    {.name = "lists_the_strings_and_the_longest",
+     .output = "字符串数组元素：\n"
+               "apple\nbanana\ncherry\ndate\nelderberry\n"
+               "最长字符串是：elderberry，长度：10\n",
+     .description = "列出五个字符串，最长的是elderberry"},
 };
 
 class LongestFruit : public ::testing::TestWithParam<Case> {};

@@ -9,8 +9,13 @@ const std::string output = "复制后str2：hello\n"
                            "str1与str4比较：-1\n";
 
 const Case cases[] = {
-    {"copies_then_compares_equal_and_smaller", "", {}, output, 0, {}},
-    {"reads_no_input", "world\n", {}, output, 0, {}},
+    {.name = "copies_then_compares_equal_and_smaller",
+     .output = output,
+     .description = "复制hello，比较结果是0和-1"},
+    {.name = "reads_no_input",
+     .input = "world\n",
+     .output = output,
+     .description = "输入了内容也不读：结果不变"},
 };
 
 class TextCopyCmp : public ::testing::TestWithParam<Case> {};
