@@ -14,6 +14,7 @@ const path = require('node:path');
 const url = require('node:url');
 const vm = require('node:vm');
 const { execFileSync } = require('node:child_process');
+const http = require('node:http');
 const { chromium } = require('playwright-core');
 const { decodePng } = require('./png.js');
 
@@ -71,6 +72,23 @@ function closing(status) {
 
 let browser;
 const offline = [];
+let localServer = null; // the address of the test's own static server
+
+// A static server of the site on the loopback address, as any would serve it.
+function serveSite() {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript' };
+  const server = http.createServer((request, response) => {
+    const file = path.join(site, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
 
 before(async () => {
   assert.ok(site && fs.existsSync(path.join(site, 'index.html')), `no site in ${site}`);
@@ -98,7 +116,8 @@ async function newPage() {
   const page = await context.newPage();
   const problems = [];
   context.on('request', (request) => {
-    if (!/^(file|data|blob):/.test(request.url())) {
+    const local = localServer !== null && request.url().startsWith(localServer);
+    if (!local && !/^(file|data|blob):/.test(request.url())) {
       offline.push(request.url());
     }
   });
@@ -241,6 +260,20 @@ test('typing: Backspace, an input method, Ctrl+D and Run again', async () => {
   assert.strictEqual(await page.inputValue('#typing'), '한');
   assert.deepStrictEqual(page.problems, []);
   await page.context().close();
+});
+
+test('the page works the same from a static server', async () => {
+  const server = await serveSite();
+  localServer = `http://127.0.0.1:${server.address().port}/`;
+  const page = await newPage();
+  const session = sessionsOf('datafiles').find((s) => s.program === 'roster_patch');
+  await page.goto(`${localServer}index.html?program=roster_patch&before=roster_store`);
+  await finishedRuns(page, 1);
+  assert.strictEqual(await transcriptOf(page), session.screen + closing(0));
+  assert.deepStrictEqual(page.problems, []);
+  await page.context().close();
+  server.close();
+  localServer = null;
 });
 
 test('one screenshot per topic, not blank', async () => {
