@@ -2,17 +2,18 @@
 // inputs each: random bytes, NUL bytes, numbers at and past the int range,
 // stray signs and points, leading zeros, 10 000-byte tokens and lines, GBK
 // characters and half characters, and valid input cut short after each
-// value. Every run must end by itself with status 0, leave no file and write
-// nothing on standard error (no sanitizer report). Its output is compared
-// with an independent model of the program: exactly wherever the model can
-// tell what the program prints, by its shape where the program's choice is
-// left open (a float amount in an unusual notation, the quotient of the
-// smallest int by -1).
+// value. Every run must end by itself with status 0, leave no file, write
+// nothing on standard error (no sanitizer report) and print exactly what an
+// independent model of the program prints. The models work from the rules
+// the programs follow (a calendar from a day-number formula, prices from the
+// rate table and the reduction table, exact results reduced to 32 bits),
+// never from the programs' own loops.
 //
 // The seeds are fixed, so a failure comes back on every run; it names the
 // input, which belongs in the program's own table as a regression row.
 #include "harness/harness.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -20,18 +21,53 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // ---- The console as the programs read it --------------------------------
 
-bool isBlank(int c)
+// The bytes that isspace reports in the default locale.
+const std::string_view blanks = " \t\n\v\f\r";
+
+bool isBlank(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return blanks.find(c) != std::string_view::npos;
 }
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// An integer as typed: its sign and its digits, however many.
+struct Integer {
+    bool typed = false; // at least one digit
+    bool negative = false;
+    std::string digits; // without leading zeros: empty for 0
+
+    // Whether the number lies in the int range, told by comparing its
+    // digits with those of the bound as text.
+    bool fits() const
+    {
+        const std::string bound = negative ? "2147483648" : "2147483647";
+        return digits.size() < bound.size() || (digits.size() == bound.size() && digits <= bound);
+    }
+    bool positive() const
+    {
+        return typed && !negative && !digits.empty();
+    }
+    // The number itself; only for a number that fits.
+    int value() const
+    {
+        long long magnitude = digits.empty() ? 0 : std::stoll(digits);
+        return static_cast<int>(negative ? -magnitude : magnitude);
+    }
+};
 
 // Standard input with the readers of common/console_input.h and scanf's
 // " %c", modelled on their documented behaviour.
@@ -48,60 +84,80 @@ class Console {
 
     void skipBlanks()
     {
-        while (!atEnd() && isBlank(peek())) {
+        while (!atEnd() && isBlank(text[position])) {
             position++;
         }
     }
 
-    // readInt: 1 and the number, or 0 (no digit, or outside the int range).
+    // Blanks, an optional sign, then every digit that follows.
+    Integer readInteger()
+    {
+        Integer number;
+        skipBlanks();
+        if (takeOneOf("+-")) {
+            number.negative = text[position - 1] == '-';
+        }
+        size_t start = position;
+        takeDigits();
+        number.typed = position > start;
+        number.digits = text.substr(start, position - start);
+        number.digits.erase(0, number.digits.find_first_not_of('0'));
+        return number;
+    }
+
+    // readInt: true with the number, or false (no digit, or outside the
+    // int range).
     bool readInt(int &value)
     {
-        return readNumber(value) == 1;
+        Integer number = readInteger();
+        if (!number.typed || !number.fits()) {
+            return false;
+        }
+        value = number.value();
+        return true;
     }
 
-    // readInt's own result: 1 and the number; 0 when no digit was typed; 2
-    // and INT_MAX or INT_MIN by the sign for a number outside the int range.
-    int readNumber(int &value)
+    // readFloat: an optional sign, digits with an optional point and
+    // fraction digits (one digit in all at least), then an optional
+    // exponent: e or E, an optional sign and at least one digit. The value
+    // is the float nearest to the whole decimal number, however long it is
+    // written. False when no number was typed, when the exponent has no
+    // digits, or when the nearest float is infinite.
+    bool readFloat(float &value)
     {
         skipBlanks();
-        bool negative = false;
-        if (!atEnd() && (peek() == '+' || peek() == '-')) {
-            negative = peek() == '-';
-            position++;
+        size_t start = position;
+        takeOneOf("+-");
+        size_t digits = takeDigits();
+        if (takeOneOf(".")) {
+            digits += takeDigits();
         }
-        if (atEnd() || !isDigit(peek())) {
-            return 0;
+        if (digits == 0) {
+            return false;
         }
-        long long magnitude = 0;
-        bool tooLarge = false;
-        while (!atEnd() && isDigit(peek())) {
-            magnitude = magnitude * 10 + (peek() - '0');
-            if (magnitude > 2147483648LL) {
-                tooLarge = true;
-                magnitude = 2147483648LL;
+        if (takeOneOf("eE")) {
+            takeOneOf("+-");
+            if (takeDigits() == 0) {
+                return false;
             }
-            position++;
         }
-        long long number = negative ? -magnitude : magnitude;
-        if (tooLarge || number > INT_MAX || number < INT_MIN) {
-            value = negative ? INT_MIN : INT_MAX;
-            return 2;
-        }
-        value = static_cast<int>(number);
-        return 1;
+        // glibc's strtof rounds a decimal text of any length correctly.
+        value = std::strtof(text.substr(start, position - start).c_str(), nullptr);
+        return !std::isinf(value);
     }
 
-    // readWord: the whole word (empty with false at the end of input).
+    // readWord: the whole word (false at the end of input).
     bool readWord(std::string &word)
     {
         skipBlanks();
         if (atEnd()) {
             return false;
         }
-        word.clear();
-        while (!atEnd() && !isBlank(peek())) {
-            word += text[position++];
+        size_t start = position;
+        while (!atEnd() && !isBlank(text[position])) {
+            position++;
         }
+        word = text.substr(start, position - start);
         return true;
     }
 
@@ -115,30 +171,32 @@ class Console {
     // fgets(line, size, stdin): up to size - 1 bytes, through the newline.
     std::string readLine(size_t size)
     {
-        std::string line;
-        while (!atEnd() && line.size() < size - 1) {
-            char c = text[position++];
-            line += c;
-            if (c == '\n') {
-                break;
-            }
+        size_t length = std::min(size - 1, text.size() - position);
+        size_t newline = text.find('\n', position);
+        if (newline != std::string::npos && newline - position < length) {
+            length = newline - position + 1;
         }
+        std::string line = text.substr(position, length);
+        position += length;
         return line;
     }
 
-    std::string rest() const
-    {
-        return atEnd() ? std::string() : text.substr(position);
-    }
-
   private:
-    int peek() const
+    bool takeOneOf(std::string_view choices)
     {
-        return static_cast<unsigned char>(text[position]);
+        if (!atEnd() && choices.find(text[position]) != std::string_view::npos) {
+            position++;
+            return true;
+        }
+        return false;
     }
-    static bool isDigit(int c)
+    size_t takeDigits()
     {
-        return c >= '0' && c <= '9';
+        size_t start = position;
+        while (!atEnd() && isDigit(text[position])) {
+            position++;
+        }
+        return position - start;
     }
 
     std::string text;
@@ -155,454 +213,359 @@ __attribute__((format(printf, 1, 2))) std::string format(const char *pattern, ..
     return buffer;
 }
 
-// What a run must print: exactly `text`, or, when `check` is set, any
-// output that it accepts (the program's choice is open there).
-struct Expected {
-    std::string text;
-    std::function<bool(const std::string &)> check;
-    std::string what; // said when `check` refuses the output
+// What most programs print for a value they cannot read.
+const std::string badNumber = "输入错误！\n";
+
+// One modelled run: the console it reads and what it has printed so far.
+struct Run {
+    explicit Run(const std::string &input) : in(input)
+    {
+    }
+
+    // Prints the prompt and reads the values in turn. A failed read ends
+    // the run: the refusal is printed and the result is false.
+    bool ask(const std::string &prompt, std::initializer_list<int *> values,
+             const std::string &refusal = badNumber)
+    {
+        out += prompt;
+        for (int *value : values) {
+            if (!in.readInt(*value)) {
+                out += refusal;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Console in;
+    std::string out;
 };
 
-Expected exactly(std::string text)
+// A number as the 32-bit int that holds it: the exact value modulo 2^32.
+int wrapped(long long exact)
 {
-    return {std::move(text), nullptr, ""};
-}
-
-bool startsWith(const std::string &text, const std::string &prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
+    return static_cast<int>(static_cast<uint32_t>(exact));
 }
 
 // ---- Models, one per program --------------------------------------------
 
-const std::string badNumber = "输入错误！\n";
-
-Expected letterGrade(const std::string &input)
+void letterGrade(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入成绩（0-100）：";
+    struct Grade {
+        int lowest;
+        int highest;
+        const char *letter;
+    };
+    static const Grade grades[] = {
+        {90, 100, "A"}, {80, 89, "B"}, {70, 79, "C"}, {60, 69, "D"}, {0, 59, "E"}};
+    const std::string refusal = "成绩输入错误！\n";
     int score = 0;
-    if (!in.readInt(score) || score < 0 || score > 100) {
-        return exactly(out + "成绩输入错误！\n");
+    if (!run.ask("请输入成绩（0-100）：", {&score}, refusal)) {
+        return;
     }
-    const char *grades[] = {"E", "E", "E", "E", "E", "E", "D", "C", "B", "A", "A"};
-    return exactly(out + "等级：" + grades[score / 10] + "\n");
+    for (const Grade &grade : grades) {
+        if (score >= grade.lowest && score <= grade.highest) {
+            run.out += std::string("等级：") + grade.letter + "\n";
+            return;
+        }
+    }
+    run.out += refusal;
 }
 
-Expected signCheck(const std::string &input)
+void signCheck(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入一个整数：";
     int num = 0;
-    if (!in.readInt(num)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入一个整数：", {&num})) {
+        return;
     }
-    if (num > 0) {
-        return exactly(out + format("%d是正数\n", num));
-    }
-    if (num < 0) {
-        return exactly(out + format("%d是负数\n", num));
-    }
-    return exactly(out + "输入的数是0\n");
+    run.out += num == 0 ? "输入的数是0\n" : format(num > 0 ? "%d是正数\n" : "%d是负数\n", num);
 }
 
-bool leap(long long year)
+// Days from 1 March of year 0 to the date, in the Gregorian calendar carried
+// back past its start: eras of 400 years of 146097 days each, and within a
+// year counted from March, months of 153 days to every five.
+long long dayNumber(long long year, long long month, long long day)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysIn(long long year, long long month)
-{
-    const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) {
-        return 0;
+    if (month <= 2) {
+        year--;
+        month += 12;
     }
-    return month == 2 && leap(year) ? 29 : days[month - 1];
-}
-
-// Leap years from 1 to year - 1 (year >= 1).
-long long leapsBefore(long long year)
-{
-    long long y = year - 1;
-    return y / 4 - y / 100 + y / 400;
+    long long era = (year >= 0 ? year : year - 399) / 400;
+    long long yearOfEra = year - era * 400;
+    long long dayOfYear = (153 * (month - 3) + 2) / 5 + day - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
 }
 
 const std::string gridHeader = "  日  一  二  三  四  五  六\n";
 
-Expected monthGrid(const std::string &input)
+void monthGrid(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入年份和月份（用空格分隔）：";
     int year = 0;
     int month = 0;
-    if (!in.readInt(year) || !in.readInt(month)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入年份和月份（用空格分隔）：", {&year, &month})) {
+        return;
     }
-    long long total = 0;
-    if (year > 2000) {
-        total = 365LL * (year - 2000) + leapsBefore(year) - leapsBefore(2000);
-    }
-    for (long long m = 1; m < month && m <= 12; m++) {
-        total += daysIn(year, m);
-    }
-    int firstDay = static_cast<int>((total + 6) % 7);
-    int days = daysIn(year, month);
-    out += gridHeader;
-    int date = 1;
-    for (int week = 0; week <= 5; week++) {
-        for (int day = 0; day <= 6; day++) {
-            if (week == 0 && day < firstDay) {
-                out += "    ";
-            } else if (date > days) {
-                break;
-            } else {
-                out += format("%4d", date++);
-            }
-        }
-        out += "\n";
-        if (date > days) {
-            break;
+    // The days of the month are the days to the 1st of the next one; a
+    // month outside 1 to 12 has none.
+    long long first = dayNumber(year, month, 1);
+    long long days = month >= 1 && month <= 12 ? dayNumber(year, month + 1, 1) - first : 0;
+    // The weekday count starts at 1 January 2000, a Saturday (6). A year
+    // before 2000 adds no years, so its count starts at its own 1 January.
+    // Months before 1 add nothing; months past 12 add the whole year.
+    long long counted = month < 1    ? dayNumber(year, 1, 1)
+                        : month > 12 ? dayNumber(year + 1LL, 1, 1)
+                                     : first;
+    long long firstDay = (counted - dayNumber(std::min(year, 2000), 1, 1) + 6) % 7;
+    // Cells in a row, blanks first; a line ends after Saturday's cell and
+    // after the last date, and a month without days still gets its line.
+    run.out += gridHeader + std::string(static_cast<size_t>(4 * firstDay), ' ');
+    for (long long date = 1; date <= days; date++) {
+        run.out += format("%4lld", date);
+        if ((firstDay + date) % 7 == 0 || date == days) {
+            run.out += "\n";
         }
     }
-    return exactly(out);
+    if (days == 0) {
+        run.out += "\n";
+    }
 }
 
 // The tallest diamond generated: its output stays under 10 MB.
 const int tallestDiamond = 3000;
 
-Expected starRhombus(const std::string &input)
+void starRhombus(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入菱形的行数（建议为奇数）：";
     int n = 0;
-    if (!in.readInt(n)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入菱形的行数（建议为奇数）：", {&n})) {
+        return;
     }
+    // Row r of 2 * half - 1 is indented by |half - r| and as wide as the
+    // widest row less twice that indent.
     long long half = (static_cast<long long>(n) + 1) / 2;
     for (long long row = 1; row <= 2 * half - 1; row++) {
         long long indent = std::llabs(half - row);
-        out += std::string(static_cast<size_t>(indent), ' ');
-        out += std::string(static_cast<size_t>(2 * (half - indent) - 1), '*');
-        out += "\n";
+        run.out += std::string(static_cast<size_t>(indent), ' ') +
+                   std::string(static_cast<size_t>(2 * half - 1 - 2 * indent), '*') + "\n";
     }
-    return exactly(out);
 }
 
-Expected runningProduct(const std::string &input)
+void runningProduct(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入正整数n：";
     int n = 0;
-    if (!in.readInt(n)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入正整数n：", {&n})) {
+        return;
     }
+    // n! modulo 2^64, read as signed. From 66! on the product holds 64
+    // factors of 2, so it is 0 modulo 2^64.
     uint64_t product = 1;
-    for (int i = 1; i <= n && i <= 66; i++) {
+    for (int i = 1; i <= std::min(n, 66); i++) {
         product *= static_cast<uint64_t>(i);
     }
-    return exactly(out + format("%d的阶乘为：%lld\n", n, static_cast<long long>(product)));
+    run.out += format("%d的阶乘为：%lld\n", n, static_cast<long long>(product));
 }
 
-Expected divisorProbe(const std::string &input)
+void divisorProbe(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入正整数：";
     int num = 0;
-    if (!in.readInt(num)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入正整数：", {&num})) {
+        return;
     }
     bool prime = num > 1;
     for (long long d = 2; prime && d * d <= num; d++) {
-        if (num % d == 0) {
-            prime = false;
-        }
+        prime = num % d != 0;
     }
-    return exactly(out + format(prime ? "%d是素数\n" : "%d不是素数\n", num));
+    run.out += format(prime ? "%d是素数\n" : "%d不是素数\n", num);
 }
 
-Expected triangleTotal(const std::string &input)
+void triangleTotal(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入正整数n：";
     int n = 0;
-    if (!in.readInt(n)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入正整数n：", {&n})) {
+        return;
     }
-    uint64_t sum = 0;
-    if (n > 0) {
-        sum = static_cast<uint64_t>(n) * (static_cast<uint64_t>(n) + 1) / 2;
-    }
-    int wrapped = static_cast<int>(static_cast<uint32_t>(sum));
-    return exactly(out + format("1到%d的累加和为：%d\n", n, wrapped));
+    long long sum = n > 0 ? static_cast<long long>(n) * (n + 1LL) / 2 : 0;
+    run.out += format("1到%d的累加和为：%d\n", n, wrapped(sum));
 }
 
-Expected rabbitSeries(const std::string &input)
+void rabbitSeries(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入要生成的斐波那契数列项数n：";
-    int n = 0;
-    if (in.readNumber(n) == 0 || n <= 0) {
-        return exactly(out + "请输入正整数！\n");
+    run.out += "请输入要生成的斐波那契数列项数n：";
+    Integer count = run.in.readInteger();
+    // The count must be a positive number, and one of at most 100 terms:
+    // a larger one is refused as too many, past the int range as well.
+    if (!count.positive()) {
+        run.out += "请输入正整数！\n";
+        return;
     }
-    if (n > 100) {
-        return exactly(out + "项数不能超过100！\n");
+    if (!count.fits() || count.value() > 100) {
+        run.out += "项数不能超过100！\n";
+        return;
     }
-    out += format("斐波那契数列前%d项为：\n", n);
-    uint32_t before = 0;
-    uint32_t term = 1;
-    for (int i = 1; i <= n; i++) {
-        out += format("%d\t", static_cast<int>(term));
-        if (i % 5 == 0) {
-            out += "\n";
+    int n = count.value();
+    // The exact terms (the 100th is below 2^69), each shown modulo 2^32.
+    __extension__ typedef unsigned __int128 Exact;
+    std::vector<Exact> terms = {1, 1};
+    while (terms.size() < static_cast<size_t>(n)) {
+        terms.push_back(terms[terms.size() - 1] + terms[terms.size() - 2]);
+    }
+    run.out += format("斐波那契数列前%d项为：\n", n);
+    // Lines of five terms, each term followed by a tab; after a full last
+    // line comes an empty one.
+    for (int first = 0; first < n; first += 5) {
+        for (int k = first; k < std::min(first + 5, n); k++) {
+            run.out += format("%d\t", wrapped(static_cast<long long>(terms[static_cast<size_t>(k)] %
+                                                                     (Exact(1) << 32))));
         }
-        uint32_t next = before + term;
-        before = term;
-        term = next;
+        run.out += "\n";
     }
-    return exactly(out + "\n");
+    if (n % 5 == 0) {
+        run.out += "\n";
+    }
 }
 
-Expected scoreBands(const std::string &input)
+void scoreBands(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入10名学生的成绩（0-100）：\n";
-    int counts[3] = {0, 0, 0};
-    for (int i = 1; i <= 10; i++) {
-        out += format("第%d名学生成绩：", i);
+    // The bands by their lowest score: everything below 60 is in the first,
+    // everything from 80 up in the last.
+    struct Band {
+        int lowest;
+        const char *label;
+        int count;
+    };
+    Band bands[] = {{INT_MIN, "0-59分", 0}, {60, "60-79分", 0}, {80, "80-100分", 0}};
+    run.out += "请输入10名学生的成绩（0-100）：\n";
+    for (int student = 1; student <= 10; student++) {
         int score = 0;
-        if (!in.readInt(score)) {
-            return exactly(out + badNumber);
+        if (!run.ask(format("第%d名学生成绩：", student), {&score})) {
+            return;
         }
-        counts[score < 60 ? 0 : score < 80 ? 1 : 2]++;
+        auto band = std::find_if(std::rbegin(bands), std::rend(bands),
+                                 [score](const Band &b) { return score >= b.lowest; });
+        band->count++;
     }
-    return exactly(out + "\n分数段统计：\n" + format("0-59分：%d人\n", counts[0]) +
-                   format("60-79分：%d人\n", counts[1]) + format("80-100分：%d人\n", counts[2]));
+    run.out += "\n分数段统计：\n";
+    for (const Band &band : bands) {
+        run.out += format("%s：%d人\n", band.label, band.count);
+    }
 }
 
-Expected occurrences(const std::string &input)
+void occurrences(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入要统计的数字：";
+    static const int arr[] = {5, 2, 5, 7, 5, 9, 3, 5, 1, 5};
     int target = 0;
-    if (!in.readInt(target)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入要统计的数字：", {&target})) {
+        return;
     }
-    const int arr[] = {5, 2, 5, 7, 5, 9, 3, 5, 1, 5};
-    int count = 0;
-    for (int value : arr) {
-        count += value == target;
-    }
-    return exactly(out + format("数字%d在数组中出现了%d次\n", target, count));
+    int count = static_cast<int>(std::count(std::begin(arr), std::end(arr), target));
+    run.out += format("数字%d在数组中出现了%d次\n", target, count);
 }
 
-Expected tokenTally(const std::string &input)
+void tokenTally(Run &run)
 {
-    Console in(input);
-    std::string line = in.readLine(1000);
+    std::string line = run.in.readLine(1000);
+    // The text ends at its first NUL. A word starts at every byte that is
+    // not a blank and follows a blank or the start of the text.
+    std::string text = line.substr(0, line.find('\0'));
     int count = 0;
-    bool inWord = false;
-    for (char c : line) {
-        if (c == '\0') {
-            break;
-        }
-        bool separator = isBlank(static_cast<unsigned char>(c));
-        if (!separator && !inWord) {
-            count++;
-        }
-        inWord = !separator;
+    for (size_t i = 0; i < text.size(); i++) {
+        count += !isBlank(text[i]) && (i == 0 || isBlank(text[i - 1]));
     }
-    return exactly(format("请输入一段文本（以回车结束）：文本中的单词数量：%d\n", count));
+    run.out += format("请输入一段文本（以回车结束）：文本中的单词数量：%d\n", count);
 }
 
-Expected mirrorWord(const std::string &input)
+void mirrorWord(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入一个字符串：";
+    run.out += "请输入一个字符串：";
     std::string word;
-    if (!in.readWord(word)) {
-        return exactly(out + badNumber);
+    if (!run.in.readWord(word)) {
+        run.out += badNumber;
+        return;
     }
     if (word.size() > 99) {
-        return exactly(out + "输入的字符串过长！\n");
+        run.out += "输入的字符串过长！\n";
+        return;
     }
-    // The word as a C string ends at its first NUL; the reversal covers
-    // the bytes before it and %s prints them.
+    // As a C string the word ends at its first NUL: strlen, the reversal
+    // and %s all stop there.
     std::string shown = word.substr(0, word.find('\0'));
-    std::string expected =
-        out + "反转后的字符串：" + std::string(shown.rbegin(), shown.rend()) + "\n";
-    if (shown.size() == word.size()) {
-        return exactly(expected);
-    }
-    // A word holding a NUL: a program that reverses every byte it read
-    // prints the bytes after the last NUL, reversed, instead.
-    std::string tail = word.substr(word.rfind('\0') + 1);
-    std::string alternative =
-        out + "反转后的字符串：" + std::string(tail.rbegin(), tail.rend()) + "\n";
-    return {"",
-            [expected, alternative](const std::string &got) {
-                return got == expected || got == alternative;
-            },
-            "the reversal of the bytes before the first NUL, or of those after the last one"};
+    run.out += "反转后的字符串：" + std::string(shown.rbegin(), shown.rend()) + "\n";
 }
 
-Expected arithMenu(const std::string &input)
+void arithMenu(Run &run)
 {
-    Console in(input);
-    std::string out = "请输入两个整数：";
+    // The exact result of each operation (the quotient truncated toward
+    // zero), which the program's int holds modulo 2^32: the smallest int
+    // divided by -1 gives itself.
+    static const std::function<long long(long long, long long)> operations[] = {
+        std::plus<long long>(), std::minus<long long>(), std::multiplies<long long>(),
+        std::divides<long long>()};
     int a = 0;
     int b = 0;
     int choice = 0;
-    if (!in.readInt(a) || !in.readInt(b)) {
-        return exactly(out + badNumber);
-    }
-    out += "请选择运算：0-加 1-减 2-乘 3-除：";
-    if (!in.readInt(choice)) {
-        return exactly(out + badNumber);
+    if (!run.ask("请输入两个整数：", {&a, &b}) ||
+        !run.ask("请选择运算：0-加 1-减 2-乘 3-除：", {&choice})) {
+        return;
     }
     if (choice < 0 || choice > 3) {
-        return exactly(out + "无效选择\n");
+        run.out += "无效选择\n";
+    } else if (choice == 3 && b == 0) {
+        run.out += "错误：除数不能为0\n";
+    } else {
+        run.out += format("结果：%d\n", wrapped(operations[static_cast<size_t>(choice)](a, b)));
     }
-    uint32_t ua = static_cast<uint32_t>(a);
-    uint32_t ub = static_cast<uint32_t>(b);
-    if (choice == 3 && b == 0) {
-        return exactly(out + "错误：除数不能为0\n");
-    }
-    if (choice == 3 && a == INT_MIN && b == -1) {
-        // No int quotient: the program's own choice, one line.
-        return {"",
-                [out](const std::string &got) {
-                    return startsWith(got, out) && got.size() > out.size() && got.back() == '\n' &&
-                           got.find('\n') == got.size() - 1;
-                },
-                "the two prompts and one line"};
-    }
-    uint32_t result = choice == 0 ? ua + ub : choice == 1 ? ua - ub : choice == 2 ? ua * ub : 0;
-    int value = choice == 3 ? a / b : static_cast<int>(result);
-    return exactly(out + format("结果：%d\n", value));
 }
 
-// An amount as simple as a shop's: optional sign, digits, optional point
-// and digits, ending at a blank or the end of input, and small enough.
-bool simpleAmount(const std::string &rest, float &amount)
+void memberCheckout(Run &run)
 {
-    size_t i = 0;
-    while (i < rest.size() && isBlank(static_cast<unsigned char>(rest[i]))) {
-        i++;
-    }
-    size_t start = i;
-    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) {
-        i++;
-    }
-    size_t digits = 0;
-    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
-        i++;
-        digits++;
-    }
-    if (i < rest.size() && rest[i] == '.') {
-        i++;
-        while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
-            i++;
-        }
-    }
-    if (digits == 0 || digits > 7 || i - start > 40 ||
-        (i < rest.size() && !isBlank(static_cast<unsigned char>(rest[i])))) {
-        return false;
-    }
-    amount = std::strtof(rest.substr(start, i - start).c_str(), nullptr);
-    return true;
-}
+    // The rate of each level; a rate of 1 leaves the amount as it is.
+    struct Level {
+        const char *word;
+        double rate;
+    };
+    static const Level levels[] = {{"普通", 1.0}, {"银卡", 0.9}, {"金卡", 0.8}};
+    // Reductions for goods not on special offer, tried from the top.
+    struct Reduction {
+        float bound;
+        float off;
+    };
+    static const Reduction reductions[] = {{1000, 150}, {500, 60}, {300, 30}};
 
-// Text that no float reading can take: nothing but blanks, or a first
-// byte that cannot begin a number (not a digit, sign, point, i or n).
-bool noAmount(const std::string &rest)
-{
-    size_t i = 0;
-    while (i < rest.size() && isBlank(static_cast<unsigned char>(rest[i]))) {
-        i++;
+    run.out += "请输入会员等级（普通/银卡/金卡）：";
+    std::string word;
+    if (!run.in.readWord(word)) {
+        run.out += "会员等级输入错误！\n";
+        return;
     }
-    if (i == rest.size()) {
-        return true;
-    }
-    char c = rest[i];
-    return !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' ||
-             c == 'n' || c == 'N');
-}
-
-std::string price(const std::string &level, float amount, bool sale)
-{
-    float levelPrice = amount;
-    if (level == "银卡") {
-        levelPrice = static_cast<float>(amount * 0.9);
-    } else if (level == "金卡") {
-        levelPrice = static_cast<float>(amount * 0.8);
-    }
-    float pay = levelPrice;
-    if (!sale) {
-        if (levelPrice >= 1000.0f) {
-            pay = levelPrice - 150.0f;
-        } else if (levelPrice >= 500.0f) {
-            pay = levelPrice - 60.0f;
-        } else if (levelPrice >= 300.0f) {
-            pay = levelPrice - 30.0f;
-        }
-    }
-    return format("实际支付金额：%.2f元\n", static_cast<double>(pay));
-}
-
-Expected memberCheckout(const std::string &input)
-{
-    const std::string levelPrompt = "请输入会员等级（普通/银卡/金卡）：";
-    const std::string amountPrompt = "请输入消费金额（元）：";
-    const std::string salePrompt = "是否购买特价商品（y/n）：";
-    const std::string badLevel = "会员等级输入错误！\n";
-    const std::string badAmount = "消费金额输入错误！\n";
-    const std::string badSale = "是否购买特价商品输入错误！\n";
-    Console in(input);
-    std::string level;
-    if (!in.readWord(level)) {
-        return exactly(levelPrompt + badLevel);
-    }
-    bool knownLevel = level == "普通" || level == "银卡" || level == "金卡";
-    std::string out = levelPrompt + amountPrompt;
-    std::string rest = in.rest();
-    if (noAmount(rest)) {
-        return exactly(out + badAmount);
-    }
+    run.out += "请输入消费金额（元）：";
     float amount = 0;
-    if (!simpleAmount(rest, amount)) {
-        // An unusual notation (exponent, hex, inf, a point alone, a huge
-        // number): accepted or rejected as the amount reader decides, the
-        // run still ends on one of the program's own lines.
-        return {
-            "",
-            [out, amountPrompt, salePrompt, badAmount, badSale, badLevel](const std::string &got) {
-                if (got == out + badAmount) {
-                    return true;
-                }
-                std::string after = out + salePrompt;
-                if (!startsWith(got, after)) {
-                    return false;
-                }
-                std::string line = got.substr(after.size());
-                return line == badSale || line == badLevel ||
-                       (startsWith(line, "实际支付金额：") && line.size() > 22 &&
-                        line.compare(line.size() - 4, 4, "元\n") == 0);
-            },
-            "the rejection of the amount, or the third prompt and one of the three lines"};
+    if (!run.in.readFloat(amount)) {
+        run.out += "消费金额输入错误！\n";
+        return;
     }
-    // The amount token ends at a blank: skip it, then read the answer.
-    Console after(rest);
-    std::string token;
-    after.readWord(token);
-    out += salePrompt;
-    int answer = after.readChar();
+    run.out += "是否购买特价商品（y/n）：";
+    int answer = run.in.readChar();
     if (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N') {
-        return exactly(out + badSale);
+        run.out += "是否购买特价商品输入错误！\n";
+        return;
     }
-    if (!knownLevel) {
-        return exactly(out + badLevel);
+    // The whole typed word must be the level, a NUL in it included.
+    const Level *level = std::find_if(std::begin(levels), std::end(levels),
+                                      [&word](const Level &l) { return word == l.word; });
+    if (level == std::end(levels)) {
+        run.out += "会员等级输入错误！\n";
+        return;
     }
-    return exactly(out + price(level, amount, answer == 'y' || answer == 'Y'));
+    // The product is a double, stored back in a float.
+    float pay = static_cast<float>(amount * level->rate);
+    if (answer == 'n' || answer == 'N') {
+        for (const Reduction &reduction : reductions) {
+            if (pay >= reduction.bound) {
+                pay -= reduction.off;
+                break;
+            }
+        }
+    }
+    run.out += format("实际支付金额：%.2f元\n", static_cast<double>(pay));
 }
 
 // ---- Inputs --------------------------------------------------------------
@@ -748,7 +711,7 @@ class Generator {
             return oddNumber();
         case 3:
             return gbk(1 + below(3));
-        case 4:
+        case 4: // the same, half of the time the program's words alone
             return gbk(1 + below(2)).substr(1); // a trail byte first, half a character
         case 5:
         case 6:
@@ -761,60 +724,69 @@ class Generator {
     std::mt19937 random;
 };
 
-// One program: its model, the words its valid inputs are made of, and the
-// number of values a valid input has.
+// One program: its model and the words its valid inputs are made of, one
+// list for each value typed in turn (the last list serves every value after
+// it), and the number of values a valid input has.
 struct Program {
     const char *name;
-    Expected (*model)(const std::string &);
-    std::vector<std::string> words; // level words, answers, plain values
+    void (*model)(Run &);
+    std::vector<std::vector<std::string>> words;
     int values;
 };
 
 const Program programs[] = {
     {"member_checkout",
      memberCheckout,
-     {"普通", "银卡", "金卡", "钻石", "金卡会员", "1200", "999.99", "333.33", "0", "-50", "y", "Y",
-      "n", "N", "x", "yes"},
+     {{"普通", "银卡", "金卡", "钻石", "金卡会员"},
+      {"1200", "999.99", "333.33", "0", "-50", "1.2e3",
+       // each bound reached exactly, by the amount itself or at the gold rate
+       "300", "500", "1000", "375", "625", "1250",
+       // amounts written with many digits: 1200, and 10 000 as 10^-81 x 10^85
+       std::string(70, '0') + "1200", "0." + std::string(80, '0') + "1e85"},
+      {"y", "Y", "n", "N", "x", "yes"}},
      3},
-    {"letter_grade", letterGrade, {"0", "59", "60", "89", "90", "100", "101", "-1", "85.5"}, 1},
-    {"sign_check", signCheck, {"5", "-3", "0", "-0"}, 1},
+    {"letter_grade", letterGrade, {{"0", "59", "60", "89", "90", "100", "101", "-1", "85.5"}}, 1},
+    {"sign_check", signCheck, {{"5", "-3", "0", "-0"}}, 1},
     {"month_grid",
      monthGrid,
-     {"2024", "2", "2026", "1999", "13", "0", "5881609", "5881610", "12", "-7"},
+     {{"2024", "2026", "1999", "2000", "2100", "5881609", "5881610", "-7"},
+      {"2", "1", "12", "13", "0", "-7"}},
      2},
-    {"star_rhombus", starRhombus, {"1", "2", "5", "7", "0", "-3", "100", "301"}, 1},
-    {"running_product", runningProduct, {"0", "1", "5", "20", "21", "64", "66", "1000"}, 1},
-    {"divisor_probe", divisorProbe, {"2", "9", "97", "1", "2147483647", "2147395600", "46349"}, 1},
-    {"triangle_total", triangleTotal, {"1", "100", "65535", "65536", "100000"}, 1},
-    {"rabbit_series", rabbitSeries, {"1", "5", "46", "47", "100", "101", "0", "-5"}, 1},
-    {"score_bands", scoreBands, {"55", "60", "79", "80", "100", "0", "59", "85", "-5", "120"}, 10},
-    {"occurrences", occurrences, {"5", "1", "4", "-5", "0"}, 1},
+    {"star_rhombus", starRhombus, {{"1", "2", "5", "7", "0", "-3", "100", "301"}}, 1},
+    {"running_product", runningProduct, {{"0", "1", "5", "20", "21", "64", "66", "1000"}}, 1},
+    {"divisor_probe",
+     divisorProbe,
+     {{"2", "9", "97", "1", "2147483647", "2147395600", "46349"}},
+     1},
+    {"triangle_total", triangleTotal, {{"1", "100", "65535", "65536", "100000"}}, 1},
+    {"rabbit_series", rabbitSeries, {{"1", "5", "46", "47", "100", "101", "0", "-5"}}, 1},
+    {"score_bands",
+     scoreBands,
+     {{"55", "60", "79", "80", "100", "0", "59", "85", "-5", "120"}},
+     10},
+    {"occurrences", occurrences, {{"5", "1", "4", "-5", "0"}}, 1},
     {"token_tally",
      tokenTally,
-     {"Hello", "world", "a,b;c.d", "你好", "你好，世界", "\xA1\xA1"},
+     {{"Hello", "world", "a,b;c.d", "你好", "你好，世界", "\xA1\xA1"}},
      12},
     {"mirror_word",
      mirrorWord,
-     {"hello", "abc123", "ab你", "a", "ab", std::string(99, 'z'), std::string(100, 'z')},
+     {{"hello", "abc123", "ab你", "a", "ab", std::string(99, 'z'), std::string(100, 'z')}},
      1},
     {"arith_menu",
      arithMenu,
-     {"7", "2", "0", "3", "-1", "4", "65536", "-7", "2147483647", "-2147483648"},
+     {{"7", "2", "0", "-1", "65536", "-7", "2147483647", "-2147483648"},
+      {"7", "2", "0", "-1", "65536", "-2", "2147483647", "-2147483648"},
+      {"0", "1", "2", "3", "3", "4", "-1"}},
      3},
 };
 
-// Inputs that found a fault once, checked on every run.
-struct Regression {
-    const char *name;
-    const char *program;
-    std::string input;
-};
-
-const Regression regressions[] = {
-    // A NUL typed inside the level word: the word is not 普通, although its
-    // first bytes are.
-    {"level_word_with_a_nul_is_no_level", "member_checkout", std::string("普通\0x 100 n\n", 13)},
-};
+std::string modelled(const Program &program, const std::string &input)
+{
+    Run run(input);
+    program.model(run);
+    return run.out;
+}
 
 // Whether an input is worth a run: a diamond taller than tallestDiamond
 // would only fill memory with asterisks.
@@ -832,10 +804,18 @@ std::vector<std::string> inputsFor(const Program &program, unsigned seed)
 {
     Generator gen(seed);
     std::vector<std::string> inputs;
-    auto valid = [&] {
+    std::vector<std::string> anyWord;
+    for (const std::vector<std::string> &list : program.words) {
+        anyWord.insert(anyWord.end(), list.begin(), list.end());
+    }
+    // Values in their places: words of the program's lists, and numbers
+    // for `numbers` percent of them.
+    auto valid = [&](int numbers = 30) {
         std::vector<std::string> values;
-        for (int i = 0; i < program.values; i++) {
-            values.push_back(gen.chance(70) ? gen.pick(program.words) : gen.number());
+        for (size_t i = 0; i < static_cast<size_t>(program.values); i++) {
+            const std::vector<std::string> &list =
+                program.words[std::min(i, program.words.size() - 1)];
+            values.push_back(gen.chance(numbers) ? gen.number() : gen.pick(list));
         }
         return values;
     };
@@ -859,14 +839,15 @@ std::vector<std::string> inputsFor(const Program &program, unsigned seed)
             break;
         case 1: { // valid values, one of them replaced by something odd
             std::vector<std::string> values = valid();
-            values[static_cast<size_t>(gen.below(program.values))] = gen.fragment(program.words);
+            values[static_cast<size_t>(gen.below(program.values))] = gen.fragment(anyWord);
             for (const std::string &value : values) {
                 text += value + gen.separator() + " ";
             }
             break;
         }
         case 3: // valid values with odd separators
-            for (const std::string &value : valid()) {
+        case 4: // the same, half of the time the program's words alone
+            for (const std::string &value : valid(gen.chance(50) ? 30 : 0)) {
                 text += gen.separator() + value + gen.separator();
             }
             text += gen.chance(50) ? "\n" : "";
@@ -876,11 +857,11 @@ std::vector<std::string> inputsFor(const Program &program, unsigned seed)
             if (gen.chance(50)) {
                 text = gen.gbk(5000);
             }
-            text += "\n" + gen.pick(program.words) + "\n";
+            text += "\n" + gen.pick(anyWord) + "\n";
             break;
         default: // fragments of every kind, in any order
             for (int i = gen.below(program.values + 3); i >= 0; i--) {
-                text += gen.fragment(program.words) + gen.separator();
+                text += gen.fragment(anyWord) + gen.separator();
             }
             break;
         }
@@ -910,7 +891,6 @@ void PrintTo(const Program &program, std::ostream *out)
 std::string problemWith(const Program &program, const std::string &input)
 {
     harness::Result result = harness::runProgram(program.name, input);
-    Expected expected = program.model(input);
     if (result.timedOut) {
         return "did not end by itself";
     }
@@ -923,9 +903,9 @@ std::string problemWith(const Program &program, const std::string &input)
     if (!result.files.empty()) {
         return "left files behind";
     }
-    if (expected.check ? !expected.check(result.output) : result.output != expected.text) {
-        return "printed\n  " + shown(result.output) + "\nexpected " +
-               (expected.check ? expected.what : "\n  " + shown(expected.text));
+    std::string expected = modelled(program, input);
+    if (result.output != expected) {
+        return "printed\n  " + shown(result.output) + "\nexpected\n  " + shown(expected);
     }
     return "";
 }
@@ -956,34 +936,6 @@ std::string programName(const ::testing::TestParamInfo<Program> &info)
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, ::testing::ValuesIn(programs), programName);
-
-void PrintTo(const Regression &regression, std::ostream *out)
-{
-    *out << regression.program << ": " << regression.name;
-}
-
-class FoundOnce : public ::testing::TestWithParam<Regression> {};
-
-TEST_P(FoundOnce, StaysFixed)
-{
-    const Regression &regression = GetParam();
-    for (const Program &program : programs) {
-        if (std::string(program.name) == regression.program) {
-            std::string problem = problemWith(program, regression.input);
-            EXPECT_EQ(problem, "")
-                << regression.program << " on input\n  " << shown(regression.input);
-            return;
-        }
-    }
-    FAIL() << "no program " << regression.program;
-}
-
-std::string regressionName(const ::testing::TestParamInfo<Regression> &info)
-{
-    return std::string(info.param.program) + "_" + info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Regressions, FoundOnce, ::testing::ValuesIn(regressions), regressionName);
+INSTANTIATE_TEST_SUITE_P(random, RandomInput, ::testing::ValuesIn(programs), programName);
 
 } // namespace
