@@ -2,7 +2,7 @@
 
 #include "text.h"
 
-#include <regex>
+#include <initializer_list>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -24,13 +24,57 @@ SourceEncoding detectEncoding(const std::string &source)
     return ascii || isMultibyteUtf8(source) ? SourceEncoding::Utf8 : SourceEncoding::Gbk;
 }
 
+namespace {
+
+bool isWordCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// True when the tokens follow one another in text from `at` on, with any
+// white space between them, and no identifier continues before the first
+// token or after a token that ends in a letter.
+bool tokensAt(const std::string &text, size_t at, std::initializer_list<const char *> tokens)
+{
+    if (at > 0 && isWordCharacter(text[at - 1])) {
+        return false;
+    }
+    for (const char *token : tokens) {
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+            at++;
+        }
+        std::string word = token;
+        if (text.compare(at, word.size(), word) != 0) {
+            return false;
+        }
+        at += word.size();
+        if (isWordCharacter(word.back()) && at < text.size() && isWordCharacter(text[at])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool foundAnywhere(const std::string &text, std::initializer_list<const char *> tokens)
+{
+    for (size_t at = 0; at < text.size(); at++) {
+        if (tokensAt(text, at, tokens)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 SourceHints findHints(const std::string &source)
 {
     // Comments and strings are not told apart: a hint is only a hint.
     SourceHints hints;
-    hints.voidMain = std::regex_search(source, std::regex("\\bvoid\\s+main\\s*\\("));
-    hints.pause = std::regex_search(source, std::regex("system\\s*\\(\\s*\"pause\"\\s*\\)"));
-    hints.getch = std::regex_search(source, std::regex("\\b_?getch\\s*\\("));
+    hints.voidMain = foundAnywhere(source, {"void", "main", "("});
+    hints.pause = foundAnywhere(source, {"system", "(", "\"pause\"", ")"});
+    hints.getch = foundAnywhere(source, {"getch", "("}) || foundAnywhere(source, {"_getch", "("});
     return hints;
 }
 
@@ -45,7 +89,12 @@ std::vector<std::string> compileCommand(const std::string &source, const std::st
     command.push_back("-fexec-charset=GBK");
     command.push_back("-I" + includeDir);
     if (windows) {
-        command.push_back("-static"); // the program then needs no DLL of MinGW's
+        // As the course builds for Windows: msvcrt's own printf and scanf,
+        // float rounding as on Linux, and no DLL of MinGW's needed.
+        for (const char *flag : {"-msse2", "-mfpmath=sse", "-D__USE_MINGW_ANSI_STDIO=0", "-include",
+                                 "stdio.h", "-static"}) {
+            command.push_back(flag);
+        }
     }
     command.push_back(source);
     command.push_back("-o");

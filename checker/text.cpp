@@ -66,11 +66,23 @@ bool convert(UINT from, UINT to, const std::string &text, std::string *out)
 // one character at a time.
 bool convert(const char *from, const char *to, const std::string &text, std::string *out)
 {
-    static std::map<std::string, iconv_t> converters;
+    // Closed again when the program ends.
+    struct Converters {
+        std::map<std::string, iconv_t> open;
+        ~Converters()
+        {
+            for (auto &[key, converter] : open) {
+                if (converter != reinterpret_cast<iconv_t>(-1)) {
+                    iconv_close(converter);
+                }
+            }
+        }
+    };
+    static Converters converters;
     std::string key = std::string(from) + ">" + to;
-    auto found = converters.find(key);
-    if (found == converters.end()) {
-        found = converters.emplace(key, iconv_open(to, from)).first;
+    auto found = converters.open.find(key);
+    if (found == converters.open.end()) {
+        found = converters.open.emplace(key, iconv_open(to, from)).first;
     }
     iconv_t converter = found->second;
     if (converter == reinterpret_cast<iconv_t>(-1)) {

@@ -189,8 +189,17 @@ static inline int textFileWriteAll(int fd, const char *bytes, size_t size)
     return 0;
 }
 
-// Returns size when every byte was handed to the system and 0 on failure,
-// as a cookie write function must.
+// What a cookie write function returns on failure: glibc takes 0 (and must
+// never see a negative value); musl, the libc of the browser build, takes
+// only a negative value for a failure.
+#ifdef __EMSCRIPTEN__
+static const ssize_t textFileWriteFailed = -1;
+#else
+static const ssize_t textFileWriteFailed = 0;
+#endif
+
+// Returns size when every byte was handed to the system and
+// textFileWriteFailed otherwise.
 static inline ssize_t textFileWrite(void *handle, const char *in, size_t size)
 {
     TextFileCookie *cookie = static_cast<TextFileCookie *>(handle);
@@ -203,13 +212,13 @@ static inline ssize_t textFileWrite(void *handle, const char *in, size_t size)
         translated[used++] = in[i];
         if (used >= sizeof translated - 1) {
             if (textFileWriteAll(cookie->fd, translated, used) != 0) {
-                return 0;
+                return textFileWriteFailed;
             }
             used = 0;
         }
     }
     if (textFileWriteAll(cookie->fd, translated, used) != 0) {
-        return 0;
+        return textFileWriteFailed;
     }
     return static_cast<ssize_t>(size);
 }

@@ -296,11 +296,11 @@ TEST(Encoding, SourceCharsetIsTold)
 TEST(Hints, BeginnerHabitsAreFound)
 {
     selfcheck::SourceHints hints =
-        selfcheck::findHints("void main()\n{\n    getch();\n    system( \"pause\" );\n}\n");
+        selfcheck::findHints("void\tmain ()\n{\n    getch();\n    system( \"pause\" );\n}\n");
     EXPECT_TRUE(hints.voidMain);
     EXPECT_TRUE(hints.getch);
     EXPECT_TRUE(hints.pause);
-    hints = selfcheck::findHints("int main(void)\n{\n    getchar();\n}\n");
+    hints = selfcheck::findHints("int main(void)\n{\n    getchar();\n    mygetch();\n}\n");
     EXPECT_FALSE(hints.voidMain);
     EXPECT_FALSE(hints.getch);
     EXPECT_FALSE(hints.pause);
