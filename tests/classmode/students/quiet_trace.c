@@ -1,0 +1,5 @@
+/* A student's quiet_trace written in C. */
+int main(void)
+{
+    return 0;
+}
