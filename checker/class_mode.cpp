@@ -4,11 +4,13 @@
 #include "check_program.h"
 #include "checker/sandbox.h"
 #include "platform.h"
+#include "teacher_cases.h"
 #include "text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -38,6 +40,7 @@ const int wineTimeLimit = 15;
 struct ClassArguments {
     std::string folder;
     std::string out;
+    std::string cases; // the teacher's cases
 };
 
 struct FolderEntry {
@@ -154,7 +157,9 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
     return student;
 }
 
-void checkSubmission(Submission *submission)
+using TeacherRows = std::map<std::string, std::vector<harness::Case>>;
+
+void checkSubmission(Submission *submission, const TeacherRows &teacher)
 {
     Report &report = submission->report;
     report.program = submission->program;
@@ -171,7 +176,8 @@ void checkSubmission(Submission *submission)
     try {
         Target target =
             prepareTarget(submission->program, absolutePath(submission->file), work, &report);
-        runChecks(target, *cases::casesFor(submission->program), work, &report);
+        submission->rows = withTeacherCases(submission->program, teacher);
+        runChecks(target, submission->rows, work, &report);
     } catch (const std::exception &error) {
         report.built = false;
         report.buildOutput = std::string("self-check error: ") + error.what() + "\n";
@@ -250,6 +256,7 @@ struct Pool {
     size_t studentsDone = 0;
     Console *console = nullptr;
     bool terminal = false;
+    const TeacherRows *teacher = nullptr;
 };
 
 void progress(Pool *pool, size_t student)
@@ -277,7 +284,7 @@ void work(Pool *pool)
         if (at >= pool->jobs.size()) {
             return;
         }
-        checkSubmission(pool->jobs[at]);
+        checkSubmission(pool->jobs[at], *pool->teacher);
         progress(pool, pool->studentOf[at]);
     }
 }
@@ -322,8 +329,12 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
 {
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
-        if ((word == "--class" || word == "--out") && i + 1 < argc) {
-            (word == "--class" ? arguments->folder : arguments->out) = argv[++i];
+        if (word == "--class" && i + 1 < argc) {
+            arguments->folder = argv[++i];
+        } else if (word == "--out" && i + 1 < argc) {
+            arguments->out = argv[++i];
+        } else if (word == "--cases" && i + 1 < argc) {
+            arguments->cases = argv[++i];
         } else {
             *problem = "不认识的参数：" + word;
             return false;
@@ -343,17 +354,28 @@ void classUsage(Console &console)
 {
     std::string self = selfName;
     console.text("用法：" + self +
-                 " --class 班级文件夹 [--out 输出文件夹]\n"
+                 " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹]\n"
                  "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
                  "  里面是 例子名.cpp 或 例子名.c");
 #ifdef _WIN32
     console.text("（或 例子名.exe）");
 #endif
     console.text("。结果写到输出文件夹（默认是班级文件夹）的 class-report.csv 和 "
-                 "class-report.html。\n");
+                 "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n");
 }
 
 } // namespace
+
+std::vector<std::string> filesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const FolderEntry &entry : listFolder(folder)) {
+        if (!entry.folder) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
 
 std::string nameAsUtf8(const std::string &bytes)
 {
@@ -398,6 +420,11 @@ int classMain(int argc, char **argv, Console &console)
         console.text("\n");
         return 2;
     }
+    TeacherRows teacher;
+    if (!arguments.cases.empty() && !loadTeacherCases(arguments.cases, &teacher, &problem)) {
+        console.text("教师用例有误：" + problem + "\n");
+        return 2;
+    }
     std::vector<Student> students;
     std::vector<std::string> strays; // files beside the students' folders
     std::string outFolder = absolutePath(arguments.out);
@@ -419,6 +446,7 @@ int classMain(int argc, char **argv, Console &console)
     Pool pool;
     pool.students = &students;
     pool.console = &console;
+    pool.teacher = &teacher;
 #ifndef _WIN32
     pool.terminal = isatty(fileno(stdout)) != 0;
 #endif

@@ -2,7 +2,7 @@
 // per student, every program found built and checked in parallel, and the
 // results written as class-report.csv and class-report.html.
 //
-//   selfcheck --class DIR [--out DIR]
+//   selfcheck --class DIR [--out DIR] [--cases DIR]
 #ifndef SELFCHECK_CLASS_MODE_H
 #define SELFCHECK_CLASS_MODE_H
 
@@ -17,7 +17,8 @@ namespace selfcheck {
 // One program of one student, and what its check found.
 struct Submission {
     std::string program;
-    std::string file; // the path of the student's file
+    std::string file;                // the path of the student's file
+    std::vector<harness::Case> rows; // the course's and the teacher's cases
     Report report;
 };
 
@@ -34,6 +35,9 @@ struct Student {
 bool isClassCall(int argc, char **argv);
 // Exit status 0 when the report was written, 2 for a usage error.
 int classMain(int argc, char **argv, Console &console);
+
+// The names of the files (not folders) in a folder, sorted.
+std::vector<std::string> filesIn(const std::string &folder);
 
 // A name from the file system as UTF-8: kept when it is UTF-8, decoded as
 // GBK otherwise; a byte that decodes as neither becomes U+FFFD.

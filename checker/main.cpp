@@ -2,7 +2,8 @@
 // (a source file, built here, or a built program) through the course's
 // cases and explains every failure in Chinese.
 //
-//   selfcheck NAME FILE [--json]
+//   selfcheck NAME FILE [--json] [--cases DIR]
+//   selfcheck --class DIR [--out DIR] [--cases DIR]
 //
 // Exit status: 0 when every basic case passed, 1 when one failed or the
 // build failed, 2 for a usage error.
@@ -14,12 +15,14 @@
 #include "console.h"
 #include "platform.h"
 #include "report.h"
+#include "teacher_cases.h"
 #include "text.h"
 #include "checker/sandbox.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -47,6 +50,7 @@ const int wineTimeLimit = 15;
 struct Arguments {
     bool json = false;
     bool help = false;
+    std::string cases; // a folder of the teacher's cases
     std::string program;
     std::string file;
 };
@@ -90,12 +94,13 @@ void usage(Console &console)
 {
     std::string self = selfName;
     console.text("用法：" + self +
-                 " 例子名 文件 [--json]\n"
+                 " 例子名 文件 [--json] [--cases 用例文件夹]\n"
                  "  文件是你写的源文件（.cpp；.c 按 C 编译）或编译好的程序");
 #ifdef _WIN32
     console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
 #endif
     console.text("。\n  --json  把结果作为一个 JSON 对象输出，给工具读。\n"
+                 "  --cases 加上教师自己的用例（见 README）。\n"
                  "  例：" +
                  self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList());
 }
@@ -107,6 +112,8 @@ bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
         std::string word = argv[i];
         if (word == "--json") {
             arguments->json = true;
+        } else if (word == "--cases" && i + 1 < argc) {
+            arguments->cases = argv[++i];
         } else if (word == "--help" || word == "-h") {
             arguments->help = true;
         } else if (word.size() > 1 && word[0] == '-') {
@@ -181,8 +188,7 @@ void printCases(Console &console, const selfcheck::Report &report)
 
 int check(Console &console, const Arguments &arguments)
 {
-    const std::vector<harness::Case> *rows = cases::casesFor(arguments.program);
-    if (rows == nullptr) {
+    if (cases::casesFor(arguments.program) == nullptr) {
         console.text("没有叫 " + arguments.program + " 的例子。");
         usage(console);
         return 2;
@@ -193,6 +199,14 @@ int check(Console &console, const Arguments &arguments)
         console.text("\n");
         return 2;
     }
+    std::map<std::string, std::vector<harness::Case>> teacher;
+    std::string problem;
+    if (!arguments.cases.empty() &&
+        !selfcheck::loadTeacherCases(arguments.cases, &teacher, &problem)) {
+        console.text("教师用例有误：" + problem + "\n");
+        return 2;
+    }
+    std::vector<harness::Case> rows = selfcheck::withTeacherCases(arguments.program, teacher);
     selfcheck::Report report;
     report.program = arguments.program;
 #ifdef _WIN32
@@ -221,7 +235,7 @@ int check(Console &console, const Arguments &arguments)
         printCommand(console, target);
     }
     try {
-        selfcheck::runChecks(target, *rows, work, &report);
+        selfcheck::runChecks(target, rows, work, &report);
     } catch (...) {
         selfcheck::removeFolder(work);
         throw;
