@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Times the class check on a class generated from the project's own sources
+# (five students carry one of the self-check's typical wrong versions each),
+# for each number of parallel jobs given, and the sandbox's cost for one
+# program's check (all its cases), with and without bubblewrap.
+#   tools/class_benchmark.sh SELFCHECK [STUDENTS [JOBS...]]
+# e.g. tools/class_benchmark.sh build/ci/bin/selfcheck 40 15
+#      tools/class_benchmark.sh build/ci/bin/selfcheck 4 1 2 4 8 15
+set -uo pipefail
+selfcheck=$(realpath "$1")
+students=${2:-40}
+shift $(($# < 2 ? $# : 2))
+jobs=("$@")
+[ ${#jobs[@]} = 0 ] && jobs=("$(nproc)")
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+wrong=(trailing-space/flip_list prompt-newline/sign_check punctuation-width/letter_grade
+    crash/mean_of_list exit-status/content_echo)
+sources=$(ls "$root"/{datafiles,branching,loops,arrays,functions,pointers,intro}/*.cpp)
+for ((s = 1; s <= students; s++)); do
+    folder=$work/class/$(printf 'student%02d' "$s")
+    mkdir -p "$folder"
+    cp $sources "$folder/"
+    if [ $s -le ${#wrong[@]} ]; then
+        cp "$root/tests/selfcheck/wrong/${wrong[s - 1]}.cpp" "$folder/"
+    fi
+done
+programs=$(ls "$work"/class/*/*.cpp | wc -l)
+echo "class: $students students, $programs programs; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+for n in "${jobs[@]}"; do
+    start=$(date +%s.%N)
+    SELFCHECK_JOBS=$n "$selfcheck" --class "$work/class" --out "$work" > /dev/null || exit 1
+    end=$(date +%s.%N)
+    awk -v n="$n" -v s="$start" -v e="$end" -v p="$programs" \
+        'BEGIN { t = e - s; printf "%2d jobs: %.1f s, %.0f ms per program\n", n, t, 1000 * t / p }'
+done
+fails=$(grep -c ',fail,' "$work/class-report.csv")
+echo "failed programs in the report: $fails (expected ${#wrong[@]}); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# One program's check, already built: month_grid, all its cases.
+cp "$root/loops/month_grid.cpp" "$work/"
+g++ -std=c++20 -finput-charset=UTF-8 -fexec-charset=GBK -I"$root" "$work/month_grid.cpp" \
+    -o "$work/month_grid" || exit 1
+for mode in sandbox limits-only; do
+    off=0
+    [ $mode = limits-only ] && off=1
+    start=$(date +%s.%N)
+    for i in $(seq 20); do
+        SELFCHECK_NO_SANDBOX=$off "$selfcheck" month_grid "$work/month_grid" --json > /dev/null
+    done
+    end=$(date +%s.%N)
+    awk -v m="$mode" -v s="$start" -v e="$end" \
+        'BEGIN { printf "month_grid check (23 cases), %s: %.1f ms\n", m, 1000 * (e - s) / 20 }'
+done
