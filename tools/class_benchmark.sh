@@ -38,7 +38,8 @@ for n in "${jobs[@]}"; do
         'BEGIN { t = e - s; printf "%2d jobs: %.1f s, %.0f ms per program\n", n, t, 1000 * t / p }'
 done
 fails=$(grep -c ',fail,' "$work/class-report.csv")
-echo "failed programs in the report: $fails (expected ${#wrong[@]}); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+expected=$((students < ${#wrong[@]} ? students : ${#wrong[@]}))
+echo "failed programs in the report: $fails (expected $expected); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # One program's check, already built: month_grid, all its cases.
 cp "$root/loops/month_grid.cpp" "$work/"
