@@ -160,6 +160,9 @@ sandbox::Limits buildLimits()
     limits.fileSize = 256LL << 20;
     limits.openFiles = 256;
     limits.processes = 32;
+#if defined(__SANITIZE_ADDRESS__)
+    limits.addressSpace = 0; // the sanitized executor's own allocations between fork and exec
+#endif
     return limits;
 }
 
