@@ -34,8 +34,8 @@ const char *const selfName = "selfcheck.exe";
 const char *const selfName = "./selfcheck";
 #endif
 // Seconds a case may take, as in the single-program check.
-const int nativeTimeLimit = 5;
-const int wineTimeLimit = 15;
+const int nativeTimeLimit = 10;
+const int wineTimeLimit = 30;
 
 struct ClassArguments {
     std::string folder;

@@ -42,10 +42,10 @@ const char *const selfName = "./selfcheck";
 #endif
 
 // Seconds a case may take: the slowest case of the course's own programs
-// (triangle_total's largest sum) takes about two on an idle machine; a
-// program started through Wine needs longer.
-const int nativeTimeLimit = 5;
-const int wineTimeLimit = 15;
+// (triangle_total's largest sum) takes 0.6 s on an idle machine and over 5 s
+// on a busy one; a program started through Wine needs longer.
+const int nativeTimeLimit = 10;
+const int wineTimeLimit = 30;
 
 struct Arguments {
     bool json = false;

@@ -160,7 +160,23 @@ std::string snippet(const std::string &text, size_t at, bool utf8)
 
 std::string where(const std::string &expected, const std::string &actual, bool actualUtf8)
 {
-    size_t at = actualUtf8 ? 0 : firstDifference(expected, actual);
+    if (actualUtf8) {
+        // The texts part at the first Chinese character: its bytes differ.
+        size_t at = firstDifference(expected, actual);
+        size_t line, column;
+        lineAndColumn(expected, at, &line, &column);
+        size_t actualLength = 1;
+        while (at + actualLength < actual.size() &&
+               (static_cast<unsigned char>(actual[at + actualLength]) & 0xC0) == 0x80) {
+            actualLength++;
+        }
+        return "    第一处不同：第" + integer(static_cast<long long>(line)) + "行第" +
+               integer(static_cast<long long>(column)) + "个字符“" +
+               expected.substr(at, gbkCharLength(expected, at)) + "”，期望 GBK 的字节 " +
+               hexBytes(expected.substr(at, gbkCharLength(expected, at))) +
+               "，实际是 UTF-8 的字节 " + hexBytes(actual.substr(at, actualLength)) + "\n";
+    }
+    size_t at = firstDifference(expected, actual);
     size_t line, column;
     lineAndColumn(expected, at, &line, &column);
     std::string out = "    第一处不同：第" + integer(static_cast<long long>(line)) + "行第" +
@@ -320,7 +336,8 @@ std::string explanation(const Report &report, const CaseRun &run)
         fix = crashFix(result, report.host);
     } else if (cause == causeTimeoutWaitingInput) {
         why = "超时：全部输入都已读完，程序却在 " + std::to_string(report.timeLimit) +
-              " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。";
+              " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。"
+              "（程序被停下时还留在缓冲区里的输出看不到。）";
         fix = "检查 scanf 的返回值：读到输入结束（返回 EOF）或读取失败时要结束循环，"
               "不要一直重问。";
         if (report.hints.pause || report.hints.getch) {
@@ -464,6 +481,11 @@ std::string gbkText(const std::string &gbk)
 // where it was seen.
 std::string session(const std::string &output, const std::string &input, bool utf8)
 {
+    std::string gbk;
+    if (utf8 && utf8ToGbk(output, &gbk)) {
+        // Read as the Chinese it is, the prompts can be found.
+        return session(gbk, input, false);
+    }
     std::vector<std::string> typed;
     size_t start = 0;
     while (start < input.size()) {
