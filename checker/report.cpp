@@ -685,14 +685,16 @@ std::string jsonReport(const Report &report)
     std::string out = "{\"program\":";
     appendJsonString(&out, report.program);
     // How the runs were confined, and what that leaves open (null when
-    // the sandbox confined them).
-    out += ",\"confinement\":";
-    appendJsonString(&out, report.confinementCode);
-    out += ",\"confinement_notice\":";
-    if (report.confinement.empty()) {
-        out += "null";
-    } else {
-        appendJsonString(&out, gbkText(report.confinement));
+    // the sandbox confined them); left out of a report that ran nothing.
+    if (!report.confinementCode.empty()) {
+        out += ",\"confinement\":";
+        appendJsonString(&out, report.confinementCode);
+        out += ",\"confinement_notice\":";
+        if (report.confinement.empty()) {
+            out += "null";
+        } else {
+            appendJsonString(&out, gbkText(report.confinement));
+        }
     }
     out += ",\"verdict\":";
     if (!report.built) {
