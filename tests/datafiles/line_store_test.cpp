@@ -1,29 +1,11 @@
+// line_store against its rows, which live in tests/cases/datafiles/line_store.cpp.
+#include "cases/tables.h"
 #include "harness/harness.h"
-#include "text_files.h"
+#include "cases/datafiles/text_files.h"
 
 namespace {
 
 using harness::Case;
-using harness::directory;
-
-const Case cases[] = {
-    {.name = "writes_three_lines_and_prints_them",
-     .output = lineOutput,
-     .after = {{"test2.txt", lineFile}},
-     .description = "写入三行，再逐行读出显示"},
-    {.name = "replaces_other_content",
-     .before = {{"test2.txt", std::string(200, 'x') + "\n\n"}},
-     .output = lineOutput,
-     .after = {{"test2.txt", lineFile}},
-     .description = "已有别的 test2.txt：换成这三行"},
-    {.name = "directory_in_the_way",
-     .before = {{"test2.txt", directory()}},
-     .output = "无法打开文件！\n",
-     .status = 1,
-     .after = {{"test2.txt", directory()}},
-     .tier = harness::Tier::robust,
-     .description = "test2.txt 是文件夹：无法打开文件"},
-};
 
 class LineStore : public ::testing::TestWithParam<Case> {};
 
@@ -32,7 +14,8 @@ TEST_P(LineStore, Run)
     EXPECT_TRUE(harness::checkRun("line_store", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LineStore, ::testing::ValuesIn(cases), harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, LineStore, ::testing::ValuesIn(cases::lineStore()),
+                         harness::caseName);
 
 TEST(LineStoreFile, IsTwentySevenBytes)
 {

@@ -1,29 +1,11 @@
+// roster_plain against its rows, which live in tests/cases/datafiles/roster_plain.cpp.
+#include "cases/tables.h"
 #include "harness/harness.h"
-#include "text_files.h"
+#include "cases/datafiles/text_files.h"
 
 namespace {
 
 using harness::Case;
-using harness::directory;
-
-const Case cases[] = {
-    {.name = "writes_lines_and_reads_fields_back",
-     .output = plainTable,
-     .after = {{"students.txt", textRoster}},
-     .description = "写入三行名单，再按字段读出"},
-    {.name = "replaces_other_content",
-     .before = {{"students.txt", "999 某某 1.0\r\nnot a record\n"}},
-     .output = plainTable,
-     .after = {{"students.txt", textRoster}},
-     .description = "已有别的 students.txt：换成示例名单"},
-    {.name = "directory_in_the_way",
-     .before = {{"students.txt", directory()}},
-     .output = "无法打开文件！\n",
-     .status = 1,
-     .after = {{"students.txt", directory()}},
-     .tier = harness::Tier::robust,
-     .description = "students.txt 是文件夹：无法打开文件"},
-};
 
 class RosterPlain : public ::testing::TestWithParam<Case> {};
 
@@ -32,7 +14,8 @@ TEST_P(RosterPlain, Run)
     EXPECT_TRUE(harness::checkRun("roster_plain", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RosterPlain, ::testing::ValuesIn(cases), harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, RosterPlain, ::testing::ValuesIn(cases::rosterPlain()),
+                         harness::caseName);
 
 TEST(RosterPlainFile, IsFortyFiveBytes)
 {

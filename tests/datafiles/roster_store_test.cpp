@@ -1,33 +1,11 @@
-#include "roster_bytes.h"
+// roster_store against its rows, which live in tests/cases/datafiles/roster_store.cpp.
+#include "cases/tables.h"
+#include "harness/harness.h"
+#include "cases/datafiles/roster_bytes.h"
 
 namespace {
 
 using harness::Case;
-using harness::directory;
-
-const Case cases[] = {
-    {.name = "writes_and_reads_back_the_sample_roster",
-     .output = rosterTable,
-     .after = {{"students.dat", sampleRoster()}},
-     .description = "写入三条记录（84字节），再逐条读出"},
-    {.name = "replaces_a_longer_file",
-     .before = {{"students.dat", sampleRoster() + sampleRoster()}},
-     .output = rosterTable,
-     .after = {{"students.dat", sampleRoster()}},
-     .description = "已有6条记录的文件：换成示例名单"},
-    {.name = "replaces_a_patched_file",
-     .before = {{"students.dat", patchedRoster()}},
-     .output = rosterTable,
-     .after = {{"students.dat", sampleRoster()}},
-     .description = "roster_patch 改过的文件：恢复示例名单"},
-    {.name = "directory_in_the_way",
-     .before = {{"students.dat", directory()}},
-     .output = "无法打开文件！\n",
-     .status = 1,
-     .after = {{"students.dat", directory()}},
-     .tier = harness::Tier::robust,
-     .description = "students.dat 是文件夹：无法打开文件"},
-};
 
 class RosterStore : public ::testing::TestWithParam<Case> {};
 
@@ -36,6 +14,7 @@ TEST_P(RosterStore, Run)
     EXPECT_TRUE(harness::checkRun("roster_store", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RosterStore, ::testing::ValuesIn(cases), harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, RosterStore, ::testing::ValuesIn(cases::rosterStore()),
+                         harness::caseName);
 
 } // namespace

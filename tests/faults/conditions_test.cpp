@@ -3,8 +3,9 @@
 // disk (a file-size limit of 0 bytes, so every write fails as on a full
 // disk), a standard stream closed when the program starts, and, on Windows,
 // no usable temporary folder.
-#include "../datafiles/roster_bytes.h"
-#include "../datafiles/text_files.h"
+#include "harness/harness.h"
+#include "cases/datafiles/roster_bytes.h"
+#include "cases/datafiles/text_files.h"
 
 #include <cstdlib>
 #include <string>

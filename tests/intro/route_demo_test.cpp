@@ -1,24 +1,10 @@
+// route_demo against its rows, which live in tests/cases/intro/route_demo.cpp.
+#include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
 using harness::Case;
-
-// B by its direct road of 10; C through B, 10 + 5 = 15, shorter than its
-// direct road of 20. The arrow is one GBK character.
-const std::string output = "从A到B的最短距离：10米，路径：A→B\n"
-                           "从A到C的最短距离：15米，路径：A→B→C\n";
-
-const Case cases[] = {
-    {.name = "prints_the_two_routes",
-     .output = output,
-     .description = "输出到B和到C的最短距离和路径"},
-    {.name = "reads_no_input",
-     .input = "1 2\n",
-     .output = output,
-     .description = "输入的内容一个字节也不读，照样打印两条路线",
-     .readsNoInput = true},
-};
 
 class RouteDemo : public ::testing::TestWithParam<Case> {};
 
@@ -27,7 +13,8 @@ TEST_P(RouteDemo, Run)
     EXPECT_TRUE(harness::checkRun("route_demo", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RouteDemo, ::testing::ValuesIn(cases), harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, RouteDemo, ::testing::ValuesIn(cases::routeDemo()),
+                         harness::caseName);
 
 TEST(RouteDemoText, ArrowIsTheGbkBytesA1Fa)
 {

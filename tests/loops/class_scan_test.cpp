@@ -1,5 +1,7 @@
 // The scores are random, so each run is checked for its shape and the stop
-// rule rather than for particular numbers.
+// rule (the shared shape check) rather than for particular numbers.
+#include "cases/cases.h"
+#include "cases/shapes.h"
 #include "harness/harness.h"
 
 #include <string>
@@ -9,41 +11,6 @@
 
 namespace {
 
-const std::string stopMessage = "→ 找到优秀学生，停止检查该班级";
-const std::string separator = "-----------------------------------";
-
-// Checks one student line: "  N号学生成绩：S分 " with N = student and
-// S from 0 to 100, followed by the stop message exactly when S >= 90.
-// Sets *excellent and *score.
-::testing::AssertionResult checkStudentLine(const std::string &line, int student, bool *excellent,
-                                            int *score)
-{
-    const std::string prefix = "  " + std::to_string(student) + "号学生成绩：";
-    if (line.compare(0, prefix.size(), prefix) != 0) {
-        return ::testing::AssertionFailure()
-               << "not student " << student << ": " << harness::visible(line);
-    }
-    size_t digitsEnd = prefix.size();
-    while (digitsEnd < line.size() && line[digitsEnd] >= '0' && line[digitsEnd] <= '9') {
-        digitsEnd++;
-    }
-    std::string digits = line.substr(prefix.size(), digitsEnd - prefix.size());
-    if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0')) {
-        return ::testing::AssertionFailure() << "no score: " << harness::visible(line);
-    }
-    *score = std::stoi(digits);
-    if (*score > 100) {
-        return ::testing::AssertionFailure() << "score above 100: " << harness::visible(line);
-    }
-    *excellent = *score >= 90;
-    const std::string rest = std::string("分 ") + (*excellent ? stopMessage : "");
-    if (line.substr(digitsEnd) != rest) {
-        return ::testing::AssertionFailure()
-               << "wrong ending for score " << *score << ": " << harness::visible(line);
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Checks a whole run and appends the scores it drew to *scores.
 ::testing::AssertionResult checkRunShape(const harness::Result &result, std::vector<int> *scores)
 {
@@ -51,36 +18,10 @@ const std::string separator = "-----------------------------------";
         return ::testing::AssertionFailure()
                << "status " << result.status << ", errors " << result.errors;
     }
-    std::vector<std::string> lines = harness::consoleLines(result.output);
-    size_t next = 0;
-    for (int classNo = 1; classNo <= 3; classNo++) {
-        const std::string heading = "正在检查" + std::to_string(classNo) + "班学生成绩：";
-        if (next >= lines.size() || lines[next] != heading) {
-            return ::testing::AssertionFailure() << "missing heading of class " << classNo;
-        }
-        next++;
-        bool excellent = false;
-        for (int student = 1; student <= 5 && !excellent; student++) {
-            if (next >= lines.size()) {
-                return ::testing::AssertionFailure() << "output ends in class " << classNo;
-            }
-            int score = -1;
-            ::testing::AssertionResult line =
-                checkStudentLine(lines[next], student, &excellent, &score);
-            if (!line) {
-                return line << " (class " << classNo << ")";
-            }
-            scores->push_back(score);
-            next++;
-        }
-        if (next >= lines.size() || lines[next] != separator) {
-            return ::testing::AssertionFailure() << "missing separator after class " << classNo;
-        }
-        next++;
-    }
-    if (next != lines.size()) {
-        return ::testing::AssertionFailure()
-               << "more output after the third class: " << harness::visible(lines[next]);
+    std::string wrong = cases::classScanShape(result.output, harness::consoleText("\n"), scores);
+    if (!wrong.empty()) {
+        return ::testing::AssertionFailure() << harness::visible(wrong) << "\n"
+                                             << harness::visible(result.output);
     }
     return ::testing::AssertionSuccess();
 }
@@ -138,6 +79,8 @@ TEST(ClassScanChecker, RejectsBrokenStopRules)
                          class2 + "正在检查3班学生成绩：\n  2号学生成绩：100分 " + stop + "\n" +
                          sep));
     EXPECT_FALSE(shapeOf(good + "\n"));
+    // The example in the shared row has the shape itself.
+    EXPECT_TRUE(shapeOf(cases::casesFor("class_scan")->front().output));
 }
 
 } // namespace

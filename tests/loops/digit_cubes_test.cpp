@@ -1,19 +1,10 @@
+// digit_cubes against its rows, which live in tests/cases/loops/digit_cubes.cpp.
+#include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
 using harness::Case;
-
-// 153 = 1 + 125 + 27, 370 = 27 + 343 + 0, 371 = 27 + 343 + 1, 407 = 64 + 0 + 343.
-const Case cases[] = {
-    {.name = "lists_the_four_numbers_each_with_a_space",
-     .output = "100~999之间的水仙花数有：153 370 371 407 \n",
-     .description = "列出153 370 371 407，每个数后有空格"},
-    {.name = "typed_input_is_ignored",
-     .input = "999\n",
-     .output = "100~999之间的水仙花数有：153 370 371 407 \n",
-     .description = "输入了内容也不读：结果不变"},
-};
 
 class DigitCubes : public ::testing::TestWithParam<Case> {};
 
@@ -22,6 +13,7 @@ TEST_P(DigitCubes, Run)
     EXPECT_TRUE(harness::checkRun("digit_cubes", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DigitCubes, ::testing::ValuesIn(cases), harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, DigitCubes, ::testing::ValuesIn(cases::digitCubes()),
+                         harness::caseName);
 
 } // namespace

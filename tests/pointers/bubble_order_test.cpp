@@ -1,15 +1,10 @@
+// bubble_order against its rows, which live in tests/cases/pointers/bubble_order.cpp.
+#include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
 using harness::Case;
-
-// Every number is followed by a space, the last one too.
-const Case cases[] = {
-    {.name = "prints_before_and_after_sorting",
-     .output = "排序前数组：5 2 8 1 9 3 \n排序后数组：1 2 3 5 8 9 \n",
-     .description = "5 2 8 1 9 3：排序后是1 2 3 5 8 9"},
-};
 
 class BubbleOrder : public ::testing::TestWithParam<Case> {};
 
@@ -18,6 +13,7 @@ TEST_P(BubbleOrder, Run)
     EXPECT_TRUE(harness::checkRun("bubble_order", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BubbleOrder, ::testing::ValuesIn(cases), harness::caseName);
+INSTANTIATE_TEST_SUITE_P(Table, BubbleOrder, ::testing::ValuesIn(cases::bubbleOrder()),
+                         harness::caseName);
 
 } // namespace

@@ -1,7 +1,7 @@
 // The text files that roster_plain, alphabet_fill and line_store write and
 // what the programs print, shared by their tables and the fault tables.
-#ifndef TESTS_DATAFILES_TEXT_FILES_H
-#define TESTS_DATAFILES_TEXT_FILES_H
+#ifndef CASES_DATAFILES_TEXT_FILES_H
+#define CASES_DATAFILES_TEXT_FILES_H
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // The stored form of Student records, built byte by byte for the tables:
 // id little-endian, name padded with NULs to 20 bytes, score as its four
 // bytes on disk.
-#ifndef TESTS_DATAFILES_ROSTER_BYTES_H
-#define TESTS_DATAFILES_ROSTER_BYTES_H
+#ifndef CASES_DATAFILES_ROSTER_BYTES_H
+#define CASES_DATAFILES_ROSTER_BYTES_H
 
-#include "harness/harness.h"
+#include "harness/core.h"
 
 #include <string>
 

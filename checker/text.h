@@ -1,0 +1,38 @@
+// Text as the programs write it (GBK bytes) and as a terminal or a tool
+// reads it (UTF-8), and the GBK character boundaries that columns count.
+#ifndef SELFCHECK_TEXT_H
+#define SELFCHECK_TEXT_H
+
+#include <string>
+
+namespace selfcheck {
+
+// The length in bytes of the GBK character that starts at text[at]: 2 for a
+// lead byte (0x81 to 0xFE) followed by a trail byte (0x40 to 0xFE but 0x7F),
+// otherwise 1.
+size_t gbkCharLength(const std::string &text, size_t at);
+
+// Converts between GBK and UTF-8. Returns false (and leaves *out partly
+// filled) when the text has a sequence the source encoding does not know.
+bool gbkToUtf8(const std::string &gbk, std::string *out);
+bool utf8ToGbk(const std::string &utf8, std::string *out);
+
+// True for well-formed UTF-8 that has at least one character beyond ASCII.
+bool isMultibyteUtf8(const std::string &text);
+
+// GBK text made readable: the result is GBK again, with every byte that
+// does not decode shown as \xNN, tabs as \t, CRs as \r, other control bytes
+// in hex, a newline as \n at the line's end, and a space at a line's end as
+// a middle dot.
+std::string visibleGbk(const std::string &gbk);
+
+// The same for text that is UTF-8 (a program built without the GBK
+// execution charset): decoded as UTF-8, the result is GBK.
+std::string visibleUtf8(const std::string &utf8);
+
+// Bytes as hexadecimal pairs separated by spaces.
+std::string hexBytes(const std::string &bytes);
+
+} // namespace selfcheck
+
+#endif

@@ -1,0 +1,386 @@
+// Running a program on Windows: a fresh folder, standard input from a file
+// (its shared file pointer tells how much the program read), standard
+// output through a pipe read by a thread that stops at the cap, standard
+// error discarded, the checker as the program's debugger (which sees the
+// code of an exception that ends it), and a time limit on the process
+// itself, so that it holds when the program closes its output. The
+// program runs in a Job Object that bounds its memory and processes and is
+// killed with everything it started when the job is closed.
+#include "core.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace harness {
+
+namespace {
+
+std::string temporaryBase()
+{
+    char folder[MAX_PATH + 1];
+    DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH) {
+        return ".\\";
+    }
+    return std::string(folder, length);
+}
+
+// A new folder or file name under the temporary folder.
+std::string freshName(const char *prefix)
+{
+    static unsigned counter = 0;
+    char name[96];
+    snprintf(name, sizeof name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(),
+             ++counter);
+    return temporaryBase() + name;
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot create " + path);
+    }
+    DWORD written = 0;
+    BOOL ok = bytes.empty() ||
+              WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != bytes.size()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string readFile(const std::string &path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return bytes;
+    }
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        bytes.append(buffer, got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+void placeFiles(const std::string &dir, const Files &files)
+{
+    for (const auto &[name, entry] : files) {
+        std::string path = dir + "\\" + name;
+        if (entry.kind == Entry::File) {
+            writeFile(path, entry.bytes);
+        } else if (entry.kind == Entry::Directory) {
+            if (!CreateDirectoryA(path.c_str(), nullptr)) {
+                throw std::runtime_error("cannot make " + path);
+            }
+        } else {
+            throw std::runtime_error("links and named pipes are not made here: " + path);
+        }
+    }
+}
+
+// Lists the folder and removes what it holds (one level of folders deep,
+// as the programs make no deeper ones; a deeper tree is removed as well).
+void removeTree(const std::string &dir)
+{
+    WIN32_FIND_DATAA item;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &item);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = item.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            std::string path = dir + "\\" + name;
+            if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &item));
+        FindClose(search);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+Files listFiles(const std::string &dir)
+{
+    Files files;
+    WIN32_FIND_DATAA item;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &item);
+    if (search == INVALID_HANDLE_VALUE) {
+        return files;
+    }
+    do {
+        std::string name = item.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[name] = directory();
+        } else {
+            files[name] = Entry(readFile(dir + "\\" + name));
+        }
+    } while (FindNextFileA(search, &item));
+    FindClose(search);
+    return files;
+}
+
+struct Reader {
+    HANDLE pipe = nullptr;
+    std::string bytes;
+    size_t cap = 0;
+    bool overflowed = false;
+    HANDLE overflow = nullptr; // set when bytes reach past the cap
+};
+
+DWORD WINAPI readOutput(LPVOID parameter)
+{
+    Reader *reader = static_cast<Reader *>(parameter);
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(reader->pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        reader->bytes.append(buffer, got);
+        if (reader->bytes.size() > reader->cap) {
+            reader->overflowed = true;
+            SetEvent(reader->overflow);
+            break;
+        }
+    }
+    return 0;
+}
+
+double now()
+{
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Runs the started program to its end as its debugger, so that an exception
+// it does not handle comes here, with its code, instead of starting the
+// system's debugger (or Wine's, which writes to the terminal). Stops it at
+// the time limit or when its output passed the cap. Returns its exit code,
+// or the code of the exception that ended it.
+DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double seconds,
+                     Result *result)
+{
+    double deadline = now() + seconds;
+    bool stopped = false;
+    DWORD exitCode = 0;
+    DWORD exception = 0;
+    for (;;) {
+        if (!stopped) {
+            if (WaitForSingleObject(overflow, 0) == WAIT_OBJECT_0) {
+                result->outputLimited = true;
+                result->timedOut = true; // as the Linux runner reports it
+                stopped = true;
+            } else if (now() >= deadline) {
+                result->timedOut = true;
+                stopped = true;
+            }
+            if (stopped) {
+                TerminateProcess(process.hProcess, 1);
+            }
+        }
+        DEBUG_EVENT event;
+        if (!WaitForDebugEvent(&event, 20)) {
+            if (stopped && WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 &&
+                now() >= deadline + 5) {
+                break; // ended without telling its debugger
+            }
+            continue;
+        }
+        DWORD continueStatus = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile != nullptr) {
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            }
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile != nullptr) {
+                CloseHandle(event.u.LoadDll.hFile);
+            }
+            break;
+        case EXCEPTION_DEBUG_EVENT: {
+            DWORD code = event.u.Exception.ExceptionRecord.ExceptionCode;
+            if (event.u.Exception.dwFirstChance) {
+                // The program's own handlers come first; the breakpoint
+                // that starts every debugged process is ours to pass.
+                continueStatus =
+                    code == EXCEPTION_BREAKPOINT ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
+            } else {
+                exception = code;
+                TerminateProcess(process.hProcess, code);
+            }
+            break;
+        }
+        case EXIT_PROCESS_DEBUG_EVENT:
+            exitCode = event.u.ExitProcess.dwExitCode;
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+            return exception != 0 ? exception : exitCode;
+        default:
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
+    }
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    return exception != 0 ? exception : exitCode;
+}
+
+// The program's command line: its path in quotes.
+std::string quoted(const std::string &path)
+{
+    return "\"" + path + "\"";
+}
+
+HANDLE makeJob(int seconds, bool confine)
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job == nullptr) {
+        return nullptr;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
+    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (confine) {
+        info.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+                                                 JOB_OBJECT_LIMIT_JOB_MEMORY |
+                                                 JOB_OBJECT_LIMIT_JOB_TIME;
+        info.BasicLimitInformation.ActiveProcessLimit = 8;
+        info.JobMemoryLimit = SIZE_T(512) << 20;
+        // CPU time of the whole job, in 100-nanosecond units.
+        info.BasicLimitInformation.PerJobUserTimeLimit.QuadPart =
+            static_cast<LONGLONG>(seconds + 1) * 10000000;
+    }
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info)) {
+        // Not every limit is known everywhere (Wine); the job still kills
+        // what the program leaves behind.
+        info = {};
+        info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
+    }
+    return job;
+}
+
+} // namespace
+
+Result runPath(const std::string &path, const std::string &input, const Files &before,
+               const Setup &setup)
+{
+    const int seconds = setup.timeoutSeconds > 0 ? setup.timeoutSeconds : settings().timeoutSeconds;
+    const size_t outputLimit = setup.outputLimit > 0 ? setup.outputLimit : size_t(256) << 20;
+    Result result;
+    std::string dir = freshName("course-run");
+    if (!CreateDirectoryA(dir.c_str(), nullptr)) {
+        throw std::runtime_error("cannot make " + dir);
+    }
+    placeFiles(dir, before);
+
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    std::string inputPath = freshName("course-input");
+    writeFile(inputPath, input);
+    HANDLE inputFile = CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                                   OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE nothing = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inheritable, OPEN_EXISTING, 0, nullptr);
+    HANDLE readEnd, writeEnd;
+    if (inputFile == INVALID_HANDLE_VALUE || !CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        throw std::runtime_error("cannot set up the standard handles");
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    std::string line = quoted(path);
+    std::vector<char> mutableLine(line.begin(), line.end());
+    mutableLine.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputFile;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = nothing;
+    PROCESS_INFORMATION process = {};
+    HANDLE job = makeJob(seconds, setup.confine);
+    // No dialog box for a missing drive or file; the child inherits this.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    double start = now();
+    BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
+                                  CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS,
+                                  nullptr, dir.c_str(), &startup, &process);
+    CloseHandle(writeEnd);
+    CloseHandle(nothing);
+    if (!started) {
+        CloseHandle(readEnd);
+        CloseHandle(inputFile);
+        if (job != nullptr) {
+            CloseHandle(job);
+        }
+        removeTree(dir);
+        result.status = 127;
+        return result;
+    }
+    if (job != nullptr) {
+        AssignProcessToJobObject(job, process.hProcess);
+    }
+    Reader reader;
+    reader.pipe = readEnd;
+    reader.cap = outputLimit;
+    reader.overflow = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, readOutput, &reader, 0, nullptr);
+    ResumeThread(process.hThread);
+
+    result.timeLimit = seconds;
+    DWORD code = waitAsDebugger(process, reader.overflow, seconds, &result);
+    result.seconds = now() - start;
+    result.status = static_cast<int>(code);
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
+        auto seconds100ns = [](const FILETIME &time) {
+            return static_cast<double>(
+                       (static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                       time.dwLowDateTime) /
+                   1e7;
+        };
+        result.cpuSeconds = seconds100ns(kernel) + seconds100ns(user);
+    }
+    // What the program started and left running goes with the job; then
+    // the pipe has no writer left and the reader ends.
+    if (job != nullptr) {
+        TerminateJobObject(job, 1);
+        CloseHandle(job);
+    }
+    if (WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0) {
+        CancelIoEx(readEnd, nullptr);
+        WaitForSingleObject(thread, 1000);
+    }
+    CloseHandle(thread);
+    CloseHandle(readEnd);
+    CloseHandle(reader.overflow);
+    result.output = reader.bytes;
+    if (result.output.size() > outputLimit) {
+        result.output.resize(outputLimit);
+    }
+    LARGE_INTEGER zero = {}, offset = {};
+    if (SetFilePointerEx(inputFile, zero, &offset, FILE_CURRENT)) {
+        result.inputRead = offset.QuadPart;
+    }
+    CloseHandle(inputFile);
+    DeleteFileA(inputPath.c_str());
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    result.files = listFiles(dir);
+    removeTree(dir);
+    return result;
+}
+
+} // namespace harness
