@@ -754,9 +754,11 @@ std::vector<std::string> bwrapArguments(const std::string &workDir,
     args.insert(args.end(),
                 {"--proc", "/proc", "--dev", "/dev", "--perms", "1777", "--tmpfs", "/tmp"});
     // bwrap would make the folders leading to a bound path private to root;
-    // an unprivileged run must be able to pass through them.
-    std::vector<std::string> mounted = {"/usr", "/tmp", "/proc", "/dev"};
-    std::vector<std::string> made;
+    // an unprivileged run must be able to pass through them. The private
+    // /tmp starts empty, so a path under it (a project kept in /tmp) is
+    // bound like any other.
+    std::vector<std::string> mounted = {"/usr", "/proc", "/dev"};
+    std::vector<std::string> made = {"/tmp"};
     auto under = [](const std::string &path, const std::vector<std::string> &tops) {
         for (const std::string &top : tops) {
             if (path == top || path.rfind(top + "/", 0) == 0) {
