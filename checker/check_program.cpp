@@ -19,24 +19,6 @@ namespace {
 
 const size_t outputCap = 1u << 20;
 
-bool endsWithNoCase(const std::string &text, const char *suffix)
-{
-    size_t length = strlen(suffix);
-    if (text.size() < length) {
-        return false;
-    }
-    for (size_t i = 0; i < length; i++) {
-        char c = text[text.size() - length + i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The headers kept in this program (datafiles/student.h, common/), written
 // into work/include, converted to GBK for a GBK source, since the compiler
 // reads every file in the source's charset. The sandboxed compiler sees
@@ -270,13 +252,13 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     }
     for (size_t i = 0; i < list.size(); i++) {
         const sandbox::Outcome &outcome = outcomes[first + i];
-        const sandbox::Run &spec = batch.runs[first + i];
+        const sandbox::Run &planned = batch.runs[first + i];
         CaseRun run;
         run.row = list[i];
         run.tier = tiers[i];
         harness::Result &result = run.result;
-        readFile(spec.stdoutFile, &result.output);
-        readFile(spec.stderrFile, &result.errors);
+        readFile(planned.stdoutFile, &result.output);
+        readFile(planned.stderrFile, &result.errors);
         result.signal = outcome.signal;
         result.status = outcome.signal != 0 ? 128 + outcome.signal : outcome.exitStatus;
         result.timedOut = outcome.timedOut || outcome.cpuTimeUsedUp || outcome.outputCapped;
@@ -284,11 +266,11 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.timeLimit = report->timeLimit;
         result.seconds = outcome.seconds;
         result.inputRead = outcome.inputOffset;
-        result.files = harness::listFiles(spec.dir);
+        result.files = harness::listFiles(planned.dir);
         run.verdict = classify(*run.row, result, report->host);
         // The sandbox's limits name the cause themselves; the other ways a
         // run can end (crash, timeouts, output) classify() already tells.
-        const char *limit = sandbox::classify(outcome, spec.limits);
+        const char *limit = sandbox::classify(outcome, planned.limits);
         if (limit != nullptr && (strcmp(limit, sandbox::kMemoryLimit) == 0 ||
                                  strcmp(limit, sandbox::kProcessLimit) == 0 ||
                                  strcmp(limit, sandbox::kFileLimit) == 0)) {

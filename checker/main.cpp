@@ -55,26 +55,6 @@ struct Arguments {
     std::string file;
 };
 
-#ifndef _WIN32
-bool endsWith(const std::string &text, const char *suffix)
-{
-    size_t length = strlen(suffix);
-    if (text.size() < length) {
-        return false;
-    }
-    for (size_t i = 0; i < length; i++) {
-        char c = text[text.size() - length + i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-#endif
-
 std::string programList()
 {
     std::string list;
@@ -212,7 +192,7 @@ int check(Console &console, const Arguments &arguments)
 #ifdef _WIN32
     report.host.windows = true;
 #else
-    if (endsWith(arguments.file, ".exe")) {
+    if (selfcheck::endsWithNoCase(arguments.file, ".exe")) {
         console.text(
             "这是 Windows 程序（.exe）：在 Linux 上请给出源文件，或在 Linux 上编译好的程序；"
             ".exe 请在 Windows 上用 selfcheck.exe 自测。\n");

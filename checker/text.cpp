@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #ifdef _WIN32
@@ -281,6 +282,24 @@ std::string hexBytes(const std::string &bytes)
         out += hex;
     }
     return out;
+}
+
+bool endsWithNoCase(const std::string &text, const char *suffix)
+{
+    size_t length = strlen(suffix);
+    if (text.size() < length) {
+        return false;
+    }
+    for (size_t i = 0; i < length; i++) {
+        char c = text[text.size() - length + i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace selfcheck

@@ -30,6 +30,10 @@ std::string visibleGbk(const std::string &gbk);
 // execution charset): decoded as UTF-8, the result is GBK.
 std::string visibleUtf8(const std::string &utf8);
 
+// True when text ends with suffix (given in lower case), letters compared
+// without regard to case: "A.CPP" ends with ".cpp".
+bool endsWithNoCase(const std::string &text, const char *suffix);
+
 // Bytes as hexadecimal pairs separated by spaces.
 std::string hexBytes(const std::string &bytes);
 
