@@ -791,40 +791,72 @@ std::vector<std::string> bwrapArguments(const std::string &workDir,
     return args;
 }
 
+namespace {
+
+// What is known of bubblewrap in this process: -1 not yet, 1 it works,
+// 0 it does not (reason() says why). Found out once, then kept.
+int sandboxKnown = -1;
+
+std::string &sandboxReason()
+{
+    static std::string reason;
+    return reason;
+}
+
+// The reasons that need no sandbox start to be known: switched off, or no
+// bwrap at all. False when bubblewrap may be tried.
+bool sandboxRuledOut(std::string *why)
+{
+    if (sandboxKnown < 0) {
+        const char *off = getenv("SELFCHECK_NO_SANDBOX");
+        if (off != nullptr && strcmp(off, "1") == 0) {
+            sandboxReason() = utf8(u8"SELFCHECK_NO_SANDBOX=1 关闭了沙箱");
+        } else if (bwrapPath().empty()) {
+            sandboxReason() = utf8(u8"找不到 bwrap，请安装 bubblewrap");
+        }
+        if (!sandboxReason().empty()) {
+            sandboxKnown = 0;
+        }
+    }
+    *why = sandboxReason();
+    return sandboxKnown == 0;
+}
+
+void noteSandboxFailure(std::string errors)
+{
+    while (!errors.empty() && errors.back() == '\n') {
+        errors.pop_back();
+    }
+    sandboxKnown = 0;
+    sandboxReason() = std::string(utf8(u8"bwrap 无法创建沙箱：")) + errors;
+}
+
+} // namespace
+
 bool sandboxAvailable(std::string *why)
 {
-    static int known = -1;
-    static std::string reason;
-    if (known < 0) {
-        const char *off = getenv("SELFCHECK_NO_SANDBOX");
-        std::string bwrap = bwrapPath();
-        if (off != nullptr && strcmp(off, "1") == 0) {
-            reason = utf8(u8"SELFCHECK_NO_SANDBOX=1 关闭了沙箱");
-        } else if (bwrap.empty()) {
-            reason = utf8(u8"找不到 bwrap，请安装 bubblewrap");
+    std::string reason;
+    if (sandboxKnown < 0 && !sandboxRuledOut(&reason)) {
+        char folder[] = "/tmp/sandbox-probe-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            sandboxKnown = 0;
+            sandboxReason() = utf8(u8"无法创建临时文件夹");
         } else {
-            char folder[] = "/tmp/sandbox-probe-XXXXXX";
-            if (mkdtemp(folder) == nullptr) {
-                reason = utf8(u8"无法创建临时文件夹");
+            std::vector<std::string> args = bwrapArguments(folder, {});
+            args.push_back("/bin/true");
+            std::string errors;
+            if (runQuietly(args, &errors, 10) != 0) {
+                noteSandboxFailure(errors);
             } else {
-                std::vector<std::string> args = bwrapArguments(folder, {});
-                args.push_back("/bin/true");
-                std::string errors;
-                if (runQuietly(args, &errors, 10) != 0) {
-                    while (!errors.empty() && errors.back() == '\n') {
-                        errors.pop_back();
-                    }
-                    reason = std::string(utf8(u8"bwrap 无法创建沙箱：")) + errors;
-                }
-                rmdir(folder);
+                sandboxKnown = 1;
             }
+            rmdir(folder);
         }
-        known = reason.empty() ? 1 : 0;
     }
     if (why != nullptr) {
-        *why = reason;
+        *why = sandboxReason();
     }
-    return known == 1;
+    return sandboxKnown == 1;
 }
 
 bool isExecutorCall(int argc, char **argv)
@@ -871,6 +903,42 @@ int executorMain(int argc, char **argv)
     return results ? 0 : 1;
 }
 
+namespace {
+
+// Starts the executor on the batch file, inside the sandbox or not, and
+// reads what it wrote. The exit status of the whole command comes back.
+int startExecutor(const Batch &batch, const std::string &executor, bool confined,
+                  const std::string &jobFile, const std::string &resultFile,
+                  std::vector<Outcome> *outcomes, std::string *errors)
+{
+    std::vector<std::string> args;
+    if (confined) {
+        std::vector<std::string> readable = batch.readable;
+        readable.push_back(executor);
+        args = bwrapArguments(batch.workDir, readable);
+    }
+    args.insert(args.end(), {executor, kExecutorFlag, jobFile, resultFile});
+    // The executor keeps every run's time limit; this is only a safeguard.
+    double seconds = 30;
+    for (const Run &run : batch.runs) {
+        seconds += run.limits.wallMilliseconds / 1000.0 + 2;
+    }
+    unlink(resultFile.c_str());
+    int status = runQuietly(args, errors, seconds);
+    outcomes->clear();
+    std::ifstream in(resultFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        Outcome outcome;
+        if (readOutcome(line, &outcome)) {
+            outcomes->push_back(outcome);
+        }
+    }
+    return status;
+}
+
+} // namespace
+
 bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used,
               std::string *why)
 {
@@ -885,36 +953,36 @@ bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *u
     mkdir(control.c_str(), 0755);
     std::string jobFile = control + "/batch", resultFile = control + "/outcomes";
     std::string reason;
-    bool confined = !batch.limitsOnly && sandboxAvailable(&reason);
+    bool confined = !batch.limitsOnly && !sandboxRuledOut(&reason);
     if (batch.limitsOnly) {
         reason = utf8(u8"本次运行关闭了沙箱");
     }
-    *used = confined ? Confinement::sandbox : Confinement::limitsOnly;
-    if (!writeBatch(jobFile, batch, confined, why)) {
-        return false;
-    }
-    std::vector<std::string> args;
-    if (confined) {
-        std::vector<std::string> readable = batch.readable;
-        readable.push_back(executor);
-        args = bwrapArguments(batch.workDir, readable);
-    }
-    args.insert(args.end(), {executor, kExecutorFlag, jobFile, resultFile});
-    // The executor keeps every run's time limit; this is only a safeguard.
-    double seconds = 30;
-    for (const Run &run : batch.runs) {
-        seconds += run.limits.wallMilliseconds / 1000.0 + 2;
-    }
     std::string errors;
-    int status = runQuietly(args, &errors, seconds);
-    std::ifstream in(resultFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        Outcome outcome;
-        if (readOutcome(line, &outcome)) {
-            outcomes->push_back(outcome);
+    int status = -1;
+    if (confined) {
+        // The batch itself finds out whether bubblewrap works here: no probe
+        // start of its own. The executor writes its outcome file first
+        // thing, so a run without one never got into the sandbox.
+        if (!writeBatch(jobFile, batch, true, why)) {
+            return false;
+        }
+        status = startExecutor(batch, executor, true, jobFile, resultFile, outcomes, &errors);
+        if (status != 0 && access(resultFile.c_str(), F_OK) != 0) {
+            noteSandboxFailure(errors);
+            reason = sandboxReason();
+            confined = false;
+        } else {
+            sandboxKnown = 1;
         }
     }
+    if (!confined) {
+        errors.clear();
+        if (!writeBatch(jobFile, batch, false, why)) {
+            return false;
+        }
+        status = startExecutor(batch, executor, false, jobFile, resultFile, outcomes, &errors);
+    }
+    *used = confined ? Confinement::sandbox : Confinement::limitsOnly;
     if (status != 0 || outcomes->size() != batch.runs.size()) {
         *why = "the executor failed: " + errors;
         return false;

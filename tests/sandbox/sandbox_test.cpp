@@ -299,14 +299,11 @@ TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
     std::filesystem::remove_all(work);
 }
 
-// Started as a process of its own with PATH=/nonexistent (the availability
-// is found once per process): prints what the checker would report.
+// Started as a process of its own with the PATH the test gives (what is
+// known of bubblewrap is kept per process): runs two batches and prints
+// what the checker would report for each.
 int runWithoutBwrap()
 {
-    std::string why;
-    if (sandbox::sandboxAvailable(&why)) {
-        printf("available\n");
-    }
     std::string work = freshFolder();
     sandbox::Batch batch;
     batch.workDir = work;
@@ -316,12 +313,14 @@ int runWithoutBwrap()
     run.dir = work;
     run.limits.addressSpace = 256LL << 20;
     batch.runs = {run};
-    std::vector<sandbox::Outcome> outcomes;
-    sandbox::Confinement used = sandbox::Confinement::sandbox;
-    std::string batchWhy;
-    if (!sandbox::runBatch(batch, &outcomes, &used, &batchWhy)) {
-        printf("batch failed: %s\n", batchWhy.c_str());
-    } else {
+    for (int round = 0; round < 2; round++) {
+        std::vector<sandbox::Outcome> outcomes;
+        sandbox::Confinement used = sandbox::Confinement::sandbox;
+        std::string batchWhy;
+        if (!sandbox::runBatch(batch, &outcomes, &used, &batchWhy)) {
+            printf("batch failed: %s\n", batchWhy.c_str());
+            continue;
+        }
         const char *cause = sandbox::classify(outcomes[0], run.limits);
         printf("%s\n", cause != nullptr ? cause : "none");
         printf("%s\n", used == sandbox::Confinement::limitsOnly ? "limits only" : "sandbox");
@@ -333,25 +332,58 @@ int runWithoutBwrap()
 
 const char *const kWithoutBwrapFlag = "--without-bwrap";
 
-// Without bwrap on the PATH the checker says so in one Chinese line and
-// runs with the limits alone.
-TEST(Sandbox, WithoutBwrapTheNoticeSaysSoAndTheLimitsHold)
+std::string runWithPath(const std::string &path)
 {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string command = "PATH=/nonexistent '" + self + "' " + kWithoutBwrapFlag;
+    std::string command = "PATH='" + path + "' '" + self + "' " + kWithoutBwrapFlag;
     FILE *child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
+    if (child == nullptr) {
+        return "popen failed";
+    }
     std::string text;
     char buffer[512];
     size_t got;
     while ((got = fread(buffer, 1, sizeof buffer, child)) > 0) {
         text.append(buffer, got);
     }
-    EXPECT_EQ(pclose(child), 0);
-    EXPECT_EQ(
-        text,
-        std::string("memory-limit\nlimits only\n") +
-            sandbox::utf8(u8"无法启用沙箱（找不到 bwrap，请安装 bubblewrap），只用资源限制运行\n"));
+    if (pclose(child) != 0) {
+        text += "(exit status not 0)";
+    }
+    return text;
+}
+
+std::string twice(const std::string &text)
+{
+    return text + text;
+}
+
+// Without bwrap on the PATH the checker says so in one Chinese line and
+// runs with the limits alone.
+TEST(Sandbox, WithoutBwrapTheNoticeSaysSoAndTheLimitsHold)
+{
+    EXPECT_EQ(runWithPath("/nonexistent"),
+              twice(std::string("memory-limit\nlimits only\n") +
+                    sandbox::utf8(
+                        u8"无法启用沙箱（找不到 bwrap，请安装 bubblewrap），只用资源限制运行\n")));
+}
+
+// A bwrap that cannot make the sandbox (no user namespaces, say): the batch
+// that tried it runs again with the limits alone and names bwrap's own
+// message; the next batch of the process does not try bwrap again.
+TEST(Sandbox, WhenBwrapFailsTheBatchRunsWithTheLimitsAloneAndSaysWhy)
+{
+    std::string fake = freshFolder();
+    std::string calls = fake + "/calls";
+    writeFile(fake + "/bwrap", "#!/bin/sh\necho started >> '" + calls +
+                                   "'\necho 'bwrap: No permissions to create a new namespace' >&2\n"
+                                   "exit 1\n");
+    chmod((fake + "/bwrap").c_str(), 0755);
+    EXPECT_EQ(runWithPath(fake),
+              twice(std::string("memory-limit\nlimits only\n") +
+                    sandbox::utf8(u8"无法启用沙箱（bwrap 无法创建沙箱：bwrap: No permissions to "
+                                  u8"create a new namespace），只用资源限制运行\n")));
+    EXPECT_EQ(readFile(calls), "started\n");
+    std::filesystem::remove_all(fake);
 }
 
 struct ClassifyRow {
