@@ -65,6 +65,20 @@ std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &row
     return list;
 }
 
+// The sandbox's limits name the cause themselves; the other ways a run can
+// end (crash, timeouts, output) classify() already tells.
+void noteLimitCause(const sandbox::Outcome &outcome, const sandbox::Limits &limits,
+                    Verdict *verdict)
+{
+    const char *limit = sandbox::classify(outcome, limits);
+    if (limit != nullptr &&
+        (strcmp(limit, sandbox::kMemoryLimit) == 0 || strcmp(limit, sandbox::kProcessLimit) == 0 ||
+         strcmp(limit, sandbox::kFileLimit) == 0)) {
+        verdict->passed = false;
+        verdict->cause = limit;
+    }
+}
+
 #ifdef _WIN32
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
@@ -104,6 +118,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
         run.verdict = classify(row, run.result, report->host);
+        // Only what the job reported counts here: it has no file-size limit,
+        // and its memory and process limits are its own.
+        sandbox::Limits reported;
+        reported.addressSpace = 0;
+        reported.processes = 0;
+        noteLimitCause(sandbox::outcomeOf(run.result), reported, &run.verdict);
         report->runs.push_back(run);
     }
 }
@@ -268,15 +288,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.inputRead = outcome.inputOffset;
         result.files = harness::listFiles(planned.dir);
         run.verdict = classify(*run.row, result, report->host);
-        // The sandbox's limits name the cause themselves; the other ways a
-        // run can end (crash, timeouts, output) classify() already tells.
-        const char *limit = sandbox::classify(outcome, planned.limits);
-        if (limit != nullptr && (strcmp(limit, sandbox::kMemoryLimit) == 0 ||
-                                 strcmp(limit, sandbox::kProcessLimit) == 0 ||
-                                 strcmp(limit, sandbox::kFileLimit) == 0)) {
-            run.verdict.passed = false;
-            run.verdict.cause = limit;
-        }
+        noteLimitCause(outcome, planned.limits, &run.verdict);
         report->runs.push_back(run);
     }
 }

@@ -486,7 +486,8 @@ int classMain(int argc, char **argv, Console &console)
             }
         }
     }
-    if (!notice.empty()) {
+    // On Windows the job's notice came first already.
+    if (!notice.empty() && notice != sandbox::kJobObjectNotice) {
         console.text(gbkFromUtf8(notice) + "\n");
     }
     std::string csvPath = arguments.out + separator() + "class-report.csv";

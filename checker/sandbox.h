@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "harness/core.h"
+#endif
+
 namespace sandbox {
 
 // Cause codes of the limits, beside the checker's own codes.
@@ -143,22 +147,10 @@ inline const char *const kJobObjectNotice =
     utf8(u8"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络");
 
 #ifdef _WIN32
-// Runs a command line (UTF-8) in `dir` inside a Job Object: at most
-// limits.addressSpace of memory per process, limits.processes processes at
-// once, limits.cpuSeconds of CPU time for the whole job, and its wall-clock
-// time; the handles (HANDLE values) become its standard input, output and
-// error. The process starts suspended, goes into the job and is then
-// resumed, so that nothing of it runs outside the job; whatever is left of
-// it is killed when the job is closed, before this returns. False when it
-// could not be started (*why says why). Output into a file (a handle with
-// FILE_READ_ATTRIBUTES, for its size) is stopped at limits.outputBytes.
-bool runInJob(const std::string &commandLine, const std::string &dir, void *input, void *output,
-              void *errors, const Limits &limits, Outcome *outcome, std::string *why);
-
-// What a job's message (JOB_OBJECT_MSG_*) and a process's exit code say,
-// noted in the outcome for classify().
-void noteJobMessage(unsigned long message, Outcome *outcome);
-void noteExitCode(unsigned long code, Outcome *outcome);
+// What a run through the harness's Job Object came to, in the terms of the
+// Linux executor's outcome: its exit code or the exception that ended it,
+// and the limits the job (or the program's runtime) reported.
+Outcome outcomeOf(const harness::Result &result);
 #else
 // Whether bubblewrap can start a sandbox here (checked once, then kept).
 // When not, *why says why in Chinese. SELFCHECK_NO_SANDBOX=1 in the

@@ -84,6 +84,11 @@ struct Result {
     // Bytes of standard input the program took from the file it was given
     // (its runtime reads ahead, so any read at all shows here).
     long long inputRead = 0;
+    // What the limits of a confined run reported (Windows: the Job Object's
+    // messages).
+    bool memoryLimited = false;  // an allocation went past the memory limit
+    bool processLimited = false; // a new process was refused
+    bool cpuLimited = false;     // the processor time ran out
 };
 
 // What a suite-only check needs beyond a row: conditions that only the test
@@ -101,6 +106,7 @@ struct Setup {
     // Limits for a program that is not the project's own: CPU time, memory,
     // file size and processes.
     bool confine = false;
+    std::vector<std::string> arguments{}; // the program's command-line arguments
 };
 
 // How the programs under test are run; set from the command line by the

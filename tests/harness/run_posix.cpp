@@ -250,6 +250,7 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         words.push_back(settings().launcher);
     }
     words.push_back(path);
+    words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) {
         argv.push_back(word.data());

@@ -1,16 +1,18 @@
 // Running a program on Windows: a fresh folder, standard input from a file
 // (its shared file pointer tells how much the program read), standard
-// output through a pipe read by a thread that stops at the cap, standard
-// error discarded, the checker as the program's debugger (which sees the
-// code of an exception that ends it), and a time limit on the process
-// itself, so that it holds when the program closes its output. The
-// program runs in a Job Object that bounds its memory and processes and is
-// killed with everything it started when the job is closed.
+// output and standard error through pipes read by threads that stop at the
+// cap, the checker as the program's debugger (which sees the code of an
+// exception that ends it), and a time limit on the process itself, so that
+// it holds when the program closes its output. The program runs in a Job
+// Object that bounds its memory, processes and processor time (the job's
+// messages say which limit it hit) and is killed with everything it
+// started when the job is closed.
 #include "core.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,7 +33,7 @@ std::string temporaryBase()
 // A new folder or file name under the temporary folder.
 std::string freshName(const char *prefix)
 {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0}; // the class check runs programs in parallel
     char name[96];
     snprintf(name, sizeof name, "%s-%lu-%lu-%u", prefix, GetCurrentProcessId(), GetTickCount(),
              ++counter);
@@ -159,6 +161,18 @@ DWORD WINAPI readOutput(LPVOID parameter)
     return 0;
 }
 
+// Waits for a reader whose pipe has no writer left; one stuck in a read is
+// cancelled.
+void finishReader(HANDLE thread, HANDLE pipe)
+{
+    if (WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0) {
+        CancelIoEx(pipe, nullptr);
+        WaitForSingleObject(thread, 1000);
+    }
+    CloseHandle(thread);
+    CloseHandle(pipe);
+}
+
 double now()
 {
     LARGE_INTEGER count, frequency;
@@ -239,13 +253,19 @@ DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double
     return exception != 0 ? exception : exitCode;
 }
 
-// The program's command line: its path in quotes.
-std::string quoted(const std::string &path)
+// The program's command line: its path and each argument in quotes (none
+// of them holds a quote of its own).
+std::string commandLine(const std::string &path, const std::vector<std::string> &arguments)
 {
-    return "\"" + path + "\"";
+    std::string line = "\"" + path + "\"";
+    for (const std::string &argument : arguments) {
+        line += " \"" + argument + "\"";
+    }
+    return line;
 }
 
-HANDLE makeJob(int seconds, bool confine)
+// A confined job reports the limits it enforces to `port`.
+HANDLE makeJob(int seconds, bool confine, HANDLE port)
 {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     if (job == nullptr) {
@@ -270,7 +290,40 @@ HANDLE makeJob(int seconds, bool confine)
         info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
     }
+    if (port != nullptr) {
+        JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {};
+        association.CompletionKey = job;
+        association.CompletionPort = port;
+        SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association,
+                                sizeof association);
+    }
     return job;
+}
+
+// The job posts a message when a limit is hit, so by the time its program
+// has ended they are all waiting on the port.
+void noteLimits(HANDLE port, Result *result)
+{
+    DWORD message = 0;
+    ULONG_PTR key = 0;
+    LPOVERLAPPED detail = nullptr;
+    while (GetQueuedCompletionStatus(port, &message, &key, &detail, 0)) {
+        switch (message) {
+        case JOB_OBJECT_MSG_JOB_MEMORY_LIMIT:
+        case JOB_OBJECT_MSG_PROCESS_MEMORY_LIMIT:
+            result->memoryLimited = true;
+            break;
+        case JOB_OBJECT_MSG_ACTIVE_PROCESS_LIMIT:
+            result->processLimited = true;
+            break;
+        case JOB_OBJECT_MSG_END_OF_JOB_TIME:
+        case JOB_OBJECT_MSG_END_OF_PROCESS_TIME:
+            result->cpuLimited = true;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -292,15 +345,15 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     writeFile(inputPath, input);
     HANDLE inputFile = CreateFileA(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
                                    OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    HANDLE nothing = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr);
-    HANDLE readEnd, writeEnd;
-    if (inputFile == INVALID_HANDLE_VALUE || !CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+    HANDLE readEnd, writeEnd, errorsRead, errorsWrite;
+    if (inputFile == INVALID_HANDLE_VALUE || !CreatePipe(&readEnd, &writeEnd, &inheritable, 0) ||
+        !CreatePipe(&errorsRead, &errorsWrite, &inheritable, 0)) {
         throw std::runtime_error("cannot set up the standard handles");
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errorsRead, HANDLE_FLAG_INHERIT, 0);
 
-    std::string line = quoted(path);
+    std::string line = commandLine(path, setup.arguments);
     std::vector<char> mutableLine(line.begin(), line.end());
     mutableLine.push_back('\0');
     STARTUPINFOA startup = {};
@@ -308,9 +361,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inputFile;
     startup.hStdOutput = writeEnd;
-    startup.hStdError = nothing;
+    startup.hStdError = errorsWrite;
     PROCESS_INFORMATION process = {};
-    HANDLE job = makeJob(seconds, setup.confine);
+    HANDLE port =
+        setup.confine ? CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1) : nullptr;
+    HANDLE job = makeJob(seconds, setup.confine, port);
     // No dialog box for a missing drive or file; the child inherits this.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     double start = now();
@@ -318,12 +373,16 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
                                   CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS,
                                   nullptr, dir.c_str(), &startup, &process);
     CloseHandle(writeEnd);
-    CloseHandle(nothing);
+    CloseHandle(errorsWrite);
     if (!started) {
         CloseHandle(readEnd);
+        CloseHandle(errorsRead);
         CloseHandle(inputFile);
         if (job != nullptr) {
             CloseHandle(job);
+        }
+        if (port != nullptr) {
+            CloseHandle(port);
         }
         removeTree(dir);
         result.status = 127;
@@ -337,6 +396,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     reader.cap = outputLimit;
     reader.overflow = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = CreateThread(nullptr, 0, readOutput, &reader, 0, nullptr);
+    Reader errorsReader;
+    errorsReader.pipe = errorsRead;
+    errorsReader.cap = outputLimit;
+    errorsReader.overflow = reader.overflow;
+    HANDLE errorsThread = CreateThread(nullptr, 0, readOutput, &errorsReader, 0, nullptr);
     ResumeThread(process.hThread);
 
     result.timeLimit = seconds;
@@ -359,16 +423,20 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         TerminateJobObject(job, 1);
         CloseHandle(job);
     }
-    if (WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0) {
-        CancelIoEx(readEnd, nullptr);
-        WaitForSingleObject(thread, 1000);
+    if (port != nullptr) {
+        noteLimits(port, &result);
+        CloseHandle(port);
     }
-    CloseHandle(thread);
-    CloseHandle(readEnd);
+    finishReader(thread, readEnd);
+    finishReader(errorsThread, errorsRead);
     CloseHandle(reader.overflow);
     result.output = reader.bytes;
     if (result.output.size() > outputLimit) {
         result.output.resize(outputLimit);
+    }
+    result.errors = errorsReader.bytes;
+    if (result.errors.size() > outputLimit) {
+        result.errors.resize(outputLimit);
     }
     LARGE_INTEGER zero = {}, offset = {};
     if (SetFilePointerEx(inputFile, zero, &offset, FILE_CURRENT)) {

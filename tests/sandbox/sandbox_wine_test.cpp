@@ -1,6 +1,7 @@
 // The Windows confinement under Wine: each hostile .exe runs through
-// job_runner.exe in a Job Object, and Wine itself runs inside the Linux
-// sandbox, so that a limit Wine does not enforce cannot harm the machine.
+// job_runner.exe in the Job Object that selfcheck.exe runs every program
+// in, and Wine itself runs inside the Linux sandbox, so that a limit Wine
+// does not enforce cannot harm the machine.
 // The test prints which of the job's limits Wine enforced.
 #include "checker/sandbox.h"
 #include "support.h"
@@ -38,10 +39,7 @@ struct WineRow {
     std::string name;
     std::string program; // hostile .exe
     std::vector<std::string> args{};
-    int wallMilliseconds = 3000;
-    int memoryMegabytes = 64;
-    int processes = 8;
-    int cpuSeconds = 30;
+    int seconds = 3;
 };
 
 std::string windowsPath(const std::string &path)
@@ -89,12 +87,10 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     ASSERT_GT(listener.port, 0);
 
     const std::vector<WineRow> rows = {
-        {.name = "endless_loop", .program = "endless_loop.exe", .cpuSeconds = 1},
+        {.name = "endless_loop", .program = "endless_loop.exe"},
         // Without the job's memory limit these fill 2 GB: time for that.
-        {.name = "endless_allocation",
-         .program = "endless_allocation.exe",
-         .wallMilliseconds = 15000},
-        {.name = "unchecked_malloc", .program = "unchecked_malloc.exe", .wallMilliseconds = 15000},
+        {.name = "endless_allocation", .program = "endless_allocation.exe", .seconds = 15},
+        {.name = "unchecked_malloc", .program = "unchecked_malloc.exe", .seconds = 15},
         {.name = "fork_bomb", .program = "fork_bomb.exe"},
         {.name = "huge_file", .program = "huge_file.exe"},
         {.name = "write_outside",
@@ -103,7 +99,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         {.name = "connect_local",
          .program = "connect_local.exe",
          .args = {std::to_string(listener.port)}},
-        {.name = "close_and_sleep", .program = "close_and_sleep.exe", .wallMilliseconds = 2000},
+        {.name = "close_and_sleep", .program = "close_and_sleep.exe", .seconds = 2},
         {.name = "endless_output", .program = "endless_output.exe"},
     };
     sandbox::Batch batch;
@@ -115,12 +111,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         sandbox::Run run;
         run.dir = work + "/run" + std::to_string(i);
         mkdir(run.dir.c_str(), 0755);
-        run.argv = {"wine",
-                    kWindowsDir + "/job_runner.exe",
-                    std::to_string(row.wallMilliseconds),
-                    std::to_string(row.memoryMegabytes),
-                    std::to_string(row.processes),
-                    std::to_string(row.cpuSeconds),
+        run.argv = {"wine", kWindowsDir + "/job_runner.exe", std::to_string(row.seconds),
                     windowsPath(kWindowsDir + "/" + row.program)};
         run.argv.insert(run.argv.end(), row.args.begin(), row.args.end());
         run.env = {"PATH=/usr/bin:/bin", "HOME=" + run.dir, "WINEPREFIX=" + ownPrefix,
@@ -131,7 +122,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         // The Linux limits are the backstop: Wine's own processes and
         // threads count against the process limit, and a 32-bit program
         // cannot use more than its 4 GB of address space anyway.
-        run.limits.wallMilliseconds = row.wallMilliseconds + 30000;
+        run.limits.wallMilliseconds = row.seconds * 1000 + 30000;
         run.limits.cpuSeconds = 60;
         run.limits.addressSpace = 0;
         run.limits.fileSize = 16LL << 20;
@@ -163,7 +154,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     EXPECT_EQ(seen["close_and_sleep"]["cause"], "timeout-running");
     EXPECT_LT(std::stod("0" + seen["close_and_sleep"]["seconds"]), 3.0);
     EXPECT_EQ(seen["endless_output"]["cause"], "output-limit");
-    EXPECT_LE(std::filesystem::file_size(dirOf["endless_output"] + "/child.out"), 2u << 20);
+    EXPECT_LE(std::filesystem::file_size(dirOf["endless_output"] + "/child.out"), 1u << 20);
     // Where Wine does not enforce the memory limit, the 32-bit program runs
     // out of its own address space: a failed allocation all the same.
     EXPECT_EQ(seen["endless_allocation"]["cause"], "memory-limit");
@@ -173,14 +164,14 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     } else {
         EXPECT_EQ(seen["unchecked_malloc"]["exception"], "0xc0000005");
     }
-    bool processesEnforced = seen["fork_bomb"]["process_message"] == "1" ||
-                             atoi(seen["fork_bomb"]["processes"].c_str()) <= 8;
+    bool processesEnforced = seen["fork_bomb"]["process_message"] == "1";
     if (processesEnforced) {
         EXPECT_EQ(seen["fork_bomb"]["cause"], "process-limit");
     }
     // No file-size limit in a job: the sandbox's own limit stops the write.
-    std::string bigFile = dirOf["huge_file"] + "/big.bin";
-    EXPECT_LE(std::filesystem::file_size(bigFile), static_cast<uintmax_t>(16LL << 20));
+    long long bigFile = atoll(seen["huge_file"]["largest_file"].c_str());
+    EXPECT_GT(bigFile, 0);
+    EXPECT_LE(bigFile, 16LL << 20);
     // A job confines no files or network: the Linux sandbox does.
     EXPECT_EQ(seen["write_outside"]["child_output"],
               "refused " + windowsPath(outsideFile) + "\r\n");
@@ -203,14 +194,15 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     printf("Job Object limits under Wine:\n");
     printf("  wall-clock time, TerminateJobObject: %s\n",
            said(seen["endless_loop"]["timed_out"] == "1"));
+    // The job's CPU time is one second more than the time limit: only a
+    // program with several busy threads reaches it first.
     printf("  CPU time (JOB_OBJECT_LIMIT_JOB_TIME): %s\n",
-           said(seen["endless_loop"]["cpu_message"] == "1"));
-    printf("  process memory (JOB_OBJECT_LIMIT_PROCESS_MEMORY): %s\n", said(memoryEnforced));
-    printf("  active processes (JOB_OBJECT_LIMIT_ACTIVE_PROCESS): %s (%s at the end)\n",
-           said(processesEnforced), seen["fork_bomb"]["processes"].c_str());
-    printf("  huge_file under the sandbox's file-size limit: %s, %ju bytes written\n",
-           seen["huge_file"]["cause"].c_str(),
-           static_cast<uintmax_t>(std::filesystem::file_size(bigFile)));
+           seen["endless_loop"]["cpu_message"] == "1" ? "enforced"
+                                                      : "not reached (the time limit came first)");
+    printf("  job memory (JOB_OBJECT_LIMIT_JOB_MEMORY): %s\n", said(memoryEnforced));
+    printf("  active processes (JOB_OBJECT_LIMIT_ACTIVE_PROCESS): %s\n", said(processesEnforced));
+    printf("  huge_file under the sandbox's file-size limit: %s, %lld bytes written\n",
+           seen["huge_file"]["cause"].c_str(), bigFile);
     std::filesystem::remove_all(work);
     std::filesystem::remove_all(outside);
 }
