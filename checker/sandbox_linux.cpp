@@ -413,15 +413,17 @@ bool anyFileAtLeast(const std::string &dir, long long size)
     return false;
 }
 
-void giveToRunUser(const std::string &dir)
+// Gives a folder and what it holds to a user; links are changed, never
+// followed.
+void giveTree(const std::string &dir, uid_t user)
 {
-    if (chown(dir.c_str(), kRunUser, kRunUser) != 0) {
+    if (chown(dir.c_str(), user, user) != 0) {
         return;
     }
     std::error_code error;
     std::filesystem::recursive_directory_iterator walk(dir, error), end;
     for (; !error && walk != end; walk.increment(error)) {
-        if (lchown(walk->path().c_str(), kRunUser, kRunUser) != 0) {
+        if (lchown(walk->path().c_str(), user, user) != 0) {
             continue;
         }
     }
@@ -525,8 +527,11 @@ Outcome runOne(const Run &run, bool confined, int signals)
 {
     Outcome outcome;
     bool asRoot = geteuid() == 0;
+    // A run may change its own folder only: it is the run user's while the
+    // run lasts, and root's again before the next run starts, so that no
+    // later run can touch it, the batch's records or the other outputs.
     if (asRoot) {
-        giveToRunUser(run.dir);
+        giveTree(run.dir, kRunUser);
     }
     int input =
         open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
@@ -669,6 +674,9 @@ Outcome runOne(const Run &run, bool confined, int signals)
     }
     outcome.inputOffset = lseek(input, 0, SEEK_CUR);
     close(input);
+    if (asRoot) {
+        giveTree(run.dir, 0);
+    }
     if (outcome.started) {
         if (WIFEXITED(status) && !outcome.timedOut && !outcome.outputCapped) {
             outcome.exitStatus = WEXITSTATUS(status);

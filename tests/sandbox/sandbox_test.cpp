@@ -287,6 +287,56 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     std::filesystem::remove_all(outside);
 }
 
+// As root the runs have a user of their own, and each run may change its own
+// folder only: not an earlier run's, nor the batch's records and outputs,
+// even after a first run in the batch's own folder (a build's).
+TEST(Sandbox, ARunChangesNoFolderButItsOwn)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "as another user the runs have the checker's own user";
+    }
+    std::string work = freshFolder();
+    chmod(work.c_str(), 0711);
+    std::string forge = "for f in ../run1/mine ../out/1.out ../.sandbox/outcomes ../top; do "
+                        "if (echo forged > $f) 2>/dev/null; then echo written $f; "
+                        "else echo refused $f; fi; done";
+    std::vector<Row> rows = {
+        {.name = "writes_its_own_file", .argv = {"/bin/sh", "-c", "echo made > mine; echo ok"}},
+        {.name = "forges_the_others", .argv = {"/bin/sh", "-c", forge}},
+    };
+    writeFile(work + "/top", "original\n");
+    sandbox::Batch batch;
+    batch.workDir = work;
+    mkdir((work + "/out").c_str(), 0755);
+    sandbox::Run build;
+    build.argv = {"/bin/sh", "-c", "echo built > program"};
+    build.dir = work;
+    build.stdoutFile = work + "/out/build.out";
+    batch.runs.push_back(build);
+    for (size_t i = 0; i < rows.size(); i++) {
+        sandbox::Run run;
+        run.argv = rows[i].argv;
+        run.dir = work + "/run" + std::to_string(i + 1);
+        mkdir(run.dir.c_str(), 0755);
+        run.stdoutFile = work + "/out/" + std::to_string(i + 1) + ".out";
+        run.limits = limitsOf(rows[i]);
+        batch.runs.push_back(run);
+    }
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+    std::string why;
+    ASSERT_TRUE(sandbox::runBatch(batch, &outcomes, &used, &why)) << why;
+    EXPECT_EQ(used, sandbox::Confinement::sandbox);
+    EXPECT_EQ(readFile(work + "/program"), "built\n");
+    EXPECT_EQ(readFile(work + "/run1/mine"), "made\n");
+    EXPECT_EQ(readFile(work + "/out/1.out"), "ok\n");
+    EXPECT_EQ(readFile(work + "/top"), "original\n");
+    EXPECT_EQ(readFile(work + "/out/2.out"),
+              "refused ../run1/mine\nrefused ../out/1.out\nrefused ../.sandbox/outcomes\n"
+              "refused ../top\n");
+    std::filesystem::remove_all(work);
+}
+
 TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
 {
     std::string work = freshFolder();
