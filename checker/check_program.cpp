@@ -118,12 +118,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
         run.verdict = classify(row, run.result, report->host);
-        // Only what the job reported counts here: it has no file-size limit,
-        // and its memory and process limits are its own.
-        sandbox::Limits reported;
-        reported.addressSpace = 0;
-        reported.processes = 0;
-        noteLimitCause(sandbox::outcomeOf(run.result), reported, &run.verdict);
+        noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
         report->runs.push_back(run);
     }
 }

@@ -151,6 +151,17 @@ inline const char *const kJobObjectNotice =
 // Linux executor's outcome: its exit code or the exception that ended it,
 // and the limits the job (or the program's runtime) reported.
 Outcome outcomeOf(const harness::Result &result);
+
+// The limits classify() judges such a run by: only what the job reported
+// counts, since the job keeps its own memory and process limits and has
+// no file-size limit.
+inline Limits jobLimits()
+{
+    Limits limits;
+    limits.addressSpace = 0;
+    limits.processes = 0;
+    return limits;
+}
 #else
 // Whether bubblewrap can start a sandbox here (checked once, then kept).
 // When not, *why says why in Chinese. SELFCHECK_NO_SANDBOX=1 in the
