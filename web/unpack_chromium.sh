@@ -9,6 +9,8 @@
 # and only the libraries that it needs are installed (as root). Nothing is
 # done when the folder already holds this version.
 set -euo pipefail
+# shellcheck source=../tools/installed.sh
+. "$(dirname "$0")/../tools/installed.sh"
 folder=$1
 packages=(chromium chromium-common)
 version=$(apt-cache policy chromium | sed -n 's/^ *Candidate: //p')
@@ -31,8 +33,7 @@ libraries=$(apt-cache show --no-all-versions "${packages[@]}" | sed -n 's/^Depen
     sort -u)
 missing=()
 for library in $libraries; do
-    dpkg-query -W -f='${Status}' "$library" 2> /dev/null | grep -q 'install ok installed' ||
-        missing+=("$library")
+    installed "$library" || missing+=("$library")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" != 0 ]; then
