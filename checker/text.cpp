@@ -79,7 +79,9 @@ bool convert(const char *from, const char *to, const std::string &text, std::str
             }
         }
     };
-    static Converters converters;
+    // One set for each thread: the class check converts on many threads at
+    // once, and an iconv_t holds the state of its conversion.
+    thread_local Converters converters;
     std::string key = std::string(from) + ">" + to;
     auto found = converters.open.find(key);
     if (found == converters.open.end()) {
