@@ -1,10 +1,10 @@
 // Building a student's source the course's way: C++20 (or C for a .c
-// file), GBK execution charset, the input charset the file is saved in, and
-// the project's headers (datafiles/student.h, common/) on the include path.
+// file), GB18030 execution charset (GBK's bytes for every character GBK
+// has), the input charset the file is saved in, and the project's headers
+// (datafiles/student.h, common/) on the include path; and the habits in the
+// source that behave differently, or fail, on the students' Windows.
 #ifndef SELFCHECK_COMPILE_H
 #define SELFCHECK_COMPILE_H
-
-#include "report.h"
 
 #include <string>
 #include <vector>
@@ -17,13 +17,31 @@ enum class SourceEncoding { Utf8, Gbk };
 // otherwise, as Dev-C++ and Notepad save "ANSI" on a Chinese Windows.
 SourceEncoding detectEncoding(const std::string &source);
 
-SourceHints findHints(const std::string &source);
-
-struct Build {
-    std::vector<std::string> command; // the compiler and its arguments
-    bool ok = false;
-    std::string output; // what the compiler printed
+// One habit found in the source: its code (one of those of findHints), the
+// line it is first on, and what it does on the students' Windows or in the
+// self-check, with what to write instead (GBK, one line without "\n").
+struct SourceWarning {
+    std::string code;
+    int line = 0;
+    std::string message;
 };
+
+// The warning as the terminal shows it: 注意（第 N 行）：message
+std::string warningLine(const SourceWarning &warning);
+
+// Habits found in the student's source that explain some failures, and
+// the warnings to show for them whatever the verdict. The codes:
+// void-main, fflush-stdin, text-file-binary, scanf-s, gets, getch,
+// system-pause, not-in-gbk. Code in comments is left out; the search is
+// linear in the source's size.
+struct SourceHints {
+    bool voidMain = false;
+    bool pause = false; // system("pause")
+    bool getch = false; // getch(), _getch() or conio.h
+    std::vector<SourceWarning> warnings;
+};
+
+SourceHints findHints(const std::string &source);
 
 // The compiler command for source, writing the program to output; the
 // include folder holds datafiles/ and common/.
@@ -34,8 +52,21 @@ std::vector<std::string> compileCommand(const std::string &source, const std::st
 // The command as one line a student can copy, with quotes where needed.
 std::string commandLine(const std::vector<std::string> &command);
 
-// Runs the command and collects its standard output and error.
-Build runCompiler(const std::vector<std::string> &command);
+#ifdef _WIN32
+struct Build {
+    std::vector<std::string> command; // the compiler and its arguments
+    bool ok = false;
+    std::string output; // what the compiler printed, at most outputLimit bytes
+};
+
+// Seconds a build may take before the compiler, with every process it
+// started, is stopped; the same as the build's limit in the Linux sandbox.
+const int buildTimeLimit = 120;
+
+// Runs the command in a Job Object and collects its standard output and
+// error; at the time limit the job is ended and the output says so.
+Build runCompiler(const std::vector<std::string> &command, int timeoutSeconds = buildTimeLimit);
+#endif
 
 } // namespace selfcheck
 

@@ -133,6 +133,15 @@ void printCommand(Console &console, const selfcheck::Target &target)
     console.flush();
 }
 
+// The habits of the source that behave differently on Windows, whatever
+// the verdict.
+void printWarnings(Console &console, const selfcheck::Report &report)
+{
+    for (const selfcheck::SourceWarning &warning : report.hints.warnings) {
+        console.text(selfcheck::warningLine(warning) + "\n");
+    }
+}
+
 void printBuildFailure(Console &console, const selfcheck::Report &report)
 {
     console.text("编译失败，编译器的信息如下：\n");
@@ -140,13 +149,7 @@ void printBuildFailure(Console &console, const selfcheck::Report &report)
     if (!report.buildOutput.empty() && report.buildOutput.back() != '\n') {
         console.raw("\n");
     }
-    if (report.hints.voidMain) {
-        console.text("提示：main 要写成 int main()，并以 return 0; 结束。void main "
-                     "不是标准 C/C++，g++ 不接受它。\n");
-    }
-    if (report.hints.getch && !report.host.windows) {
-        console.text("提示：getch() 和 conio.h 只有 Windows 有；自测不需要它，删掉即可。\n");
-    }
+    printWarnings(console, report);
     console.text("\n结论：没有通过（编译失败）。\n");
 }
 
@@ -227,6 +230,7 @@ int check(Console &console, const Arguments &arguments)
         if (!report.built) {
             printBuildFailure(console, report);
         } else {
+            printWarnings(console, report);
             printCases(console, report);
             selfcheck::printSummary(console, report);
         }

@@ -696,6 +696,15 @@ std::string jsonReport(const Report &report)
             appendJsonString(&out, gbkText(report.confinement));
         }
     }
+    out += ",\"warnings\":[";
+    for (const SourceWarning &warning : report.hints.warnings) {
+        out += &warning == &report.hints.warnings[0] ? "{\"code\":" : ",{\"code\":";
+        appendJsonString(&out, warning.code);
+        out += ",\"line\":" + integer(warning.line) + ",\"message\":";
+        appendJsonString(&out, gbkText(warning.message));
+        out += "}";
+    }
+    out += "]";
     out += ",\"verdict\":";
     if (!report.built) {
         out += "\"build-error\",\"build_output\":";

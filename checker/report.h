@@ -6,19 +6,13 @@
 #define SELFCHECK_REPORT_H
 
 #include "classify.h"
+#include "compile.h"
 #include "console.h"
 
 #include <string>
 #include <vector>
 
 namespace selfcheck {
-
-// Habits found in the student's source that explain some failures.
-struct SourceHints {
-    bool voidMain = false;
-    bool pause = false; // system("pause")
-    bool getch = false; // getch() or _getch()
-};
 
 struct CaseRun {
     const harness::Case *row = nullptr;

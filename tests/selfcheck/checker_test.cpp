@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 namespace {
@@ -306,6 +307,82 @@ TEST(Hints, BeginnerHabitsAreFound)
     EXPECT_FALSE(hints.pause);
 }
 
+// Each habit that behaves differently on the students' Windows gets a
+// warning with the line it is first on; the same words in a comment or a
+// string, or in a longer name, get none.
+struct WarningRow {
+    const char *source;
+    const char *found; // "code@line ...", in the order of the table
+};
+
+const WarningRow warningRows[] = {
+    {"void\tmain ()\n{\n    getch();\n    system( \"pause\" );\n}\n",
+     "void-main@1 getch@3 system-pause@4"},
+    {"int main(void)\n{\n    getchar();\n    mygetch();\n    fgets(s, 9, stdin);\n}\n", ""},
+    {"// system(\"pause\");\n/* void main()\n getch(); */\nint main() { puts(\"fflush(stdin)\"); }\n",
+     ""},
+    {"int main()\n{\n    scanf(\"%d\", &n);\n    fflush ( stdin );\n}\n", "fflush-stdin@4"},
+    {"FILE *fp = fopen(\"out.txt\", \"wb\");\n", "text-file-binary@1"},
+    {"FILE *a = fopen(\"students.dat\", \"wb\");\nFILE *b = fopen(\"in.txt\", \"rb\");\n"
+     "FILE *c = fopen(\"out.txt\", \"w\");\n",
+     ""},
+    {"\nfp = fopen(\"LOG.TXT\", \"a+b\");\n", "text-file-binary@2"},
+    {"scanf_s(\"%d\", &n);\n", "scanf-s@1"},
+    {"char s[20];\ngets(s);\n", "gets@2"},
+    {"#include <conio.h>\nint main() { return 0; }\n", "getch@1"},
+    {"int main()\n{\n    printf(\"5\xC2\xB5s\\n\");\n}\n", "not-in-gbk@3"},
+    {"const char *price = \"\xE2\x82\xAC" "5\";\n", "not-in-gbk@1"},
+    {"// 5\xC2\xB5s\nint main() { puts(\"\xE4\xB8\xAD\xE6\x96\x87\"); }\n", ""},
+    // A GBK source: 0x81 0x5C is one character, whose trail byte is no
+    // backslash, so the literal ends at its quote.
+    {"puts(\"\x81\x5C\");\nsystem(\"pause\");\n", "system-pause@2"},
+};
+
+std::string foundCodes(const selfcheck::SourceHints &hints)
+{
+    std::string found;
+    for (const selfcheck::SourceWarning &warning : hints.warnings) {
+        found += (found.empty() ? "" : " ") + warning.code + "@" + std::to_string(warning.line);
+    }
+    return found;
+}
+
+TEST(Hints, WindowsHabitsAreWarnedOfWithTheirLine)
+{
+    for (const WarningRow &row : warningRows) {
+        selfcheck::SourceHints hints = selfcheck::findHints(row.source);
+        EXPECT_EQ(foundCodes(hints), row.found) << row.source;
+        for (const selfcheck::SourceWarning &warning : hints.warnings) {
+            EXPECT_FALSE(warning.message.empty());
+            EXPECT_EQ(warning.message.find('\n'), std::string::npos);
+        }
+    }
+    // The character GBK lacks is named, as the one GB18030 stores otherwise.
+    EXPECT_NE(selfcheck::findHints(warningRows[10].source).warnings[0].message.find("U+00B5"),
+              std::string::npos);
+    EXPECT_NE(selfcheck::findHints(warningRows[11].source).warnings[0].message.find("U+20AC"),
+              std::string::npos);
+    EXPECT_EQ(selfcheck::warningLine({"gets", 7, "x"}), "注意（第 7 行）：x");
+}
+
+// The search is linear in the source's size: a megabyte of white space, of
+// brackets, an open comment or an open literal takes well under a second.
+TEST(Hints, SearchIsLinearInTheSourceSize)
+{
+    const size_t size = 1 << 20;
+    std::string spaces = "int" + std::string(size, ' ') + "\nvoid" + std::string(size, ' ') +
+                         "main" + std::string(size, '\n') + "(";
+    for (const std::string &source :
+         {spaces, std::string(size, '('), "/*" + std::string(size, ' '),
+          "puts(\"" + std::string(size, ' '), std::string(size, '\\')}) {
+        clock_t start = clock();
+        selfcheck::SourceHints hints = selfcheck::findHints(source);
+        double seconds = static_cast<double>(clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_LT(seconds, 0.5) << source.substr(0, 10);
+        EXPECT_EQ(hints.voidMain, source == spaces);
+    }
+}
+
 TEST(Compile, CommandIsTheCourseOne)
 {
     std::vector<std::string> command = selfcheck::compileCommand(
@@ -313,7 +390,7 @@ TEST(Compile, CommandIsTheCourseOne)
     std::vector<std::string> expected = {"g++",
                                          "-std=c++20",
                                          "-finput-charset=GBK",
-                                         "-fexec-charset=GBK",
+                                         "-fexec-charset=GB18030",
                                          "-I/course",
                                          "/home/s/a.cpp",
                                          "-o",
@@ -377,7 +454,7 @@ TEST(Report, JsonCarriesTheResultsAsUtf8)
     report.runs = {run};
     std::string json = selfcheck::jsonReport(report);
     for (const std::string &part : {
-             std::string("{\"program\":\"sign_check\",\"verdict\":\"fail\",\"cases\":[{"),
+             std::string("{\"program\":\"sign_check\",\"warnings\":[],\"verdict\":\"fail\",\"cases\":[{"),
              std::string("\"name\":\"positive\",\"tier\":\"basic\""),
              "\"description\":\"" + utf8(u8"5：是正数") + "\"",
              std::string("\"passed\":false,\"cause\":\"final-newline\""),
@@ -391,9 +468,15 @@ TEST(Report, JsonCarriesTheResultsAsUtf8)
     unbuilt.program = "sign_check";
     unbuilt.built = false;
     unbuilt.buildOutput = "a.cpp:1: error: 'x' was not declared\n";
+    // The warnings the terminal shows, a build failure's too.
+    unbuilt.hints = selfcheck::findHints("#include <cstdio>\nvoid main()\n{\n}\n");
     EXPECT_EQ(selfcheck::jsonReport(unbuilt),
-              "{\"program\":\"sign_check\",\"verdict\":\"build-error\",\"build_output\":"
-              "\"a.cpp:1: error: 'x' was not declared\\n\",\"cases\":[]}\n");
+              "{\"program\":\"sign_check\",\"warnings\":[{\"code\":\"void-main\",\"line\":2,"
+              "\"message\":\"" +
+                  utf8(u8"main 要写成 int main()，并以 return 0; 结束。void main 不是标准 "
+                       u8"C/C++，g++ 不接受它。") +
+                  "\"}],\"verdict\":\"build-error\",\"build_output\":"
+                  "\"a.cpp:1: error: 'x' was not declared\\n\",\"cases\":[]}\n");
 }
 
 } // namespace
