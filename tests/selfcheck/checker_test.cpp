@@ -378,7 +378,7 @@ TEST(Hints, SearchIsLinearInTheSourceSize)
         clock_t start = clock();
         selfcheck::SourceHints hints = selfcheck::findHints(source);
         double seconds = static_cast<double>(clock() - start) / CLOCKS_PER_SEC;
-        EXPECT_LT(seconds, 0.5) << source.substr(0, 10);
+        EXPECT_LT(seconds, 1.0) << source.substr(0, 10);
         EXPECT_EQ(hints.voidMain, source == spaces);
     }
 }

@@ -8,13 +8,15 @@
 # passing case must carry among its notes. Natively the source is given to
 # the self-check (which builds it); under Wine it is built with MinGW and
 # the .exe is checked. The version in encoding-utf8/ is built without the
-# GBK execution charset, natively too.
+# GBK execution charset, natively too. A source given to the self-check
+# gets exactly the warnings its line "// Warned of: CODE..." names (none
+# without such a line).
 set -uo pipefail
 mode=$1 selfcheck=$2 source=$3 program=$4 status=$5 cause=$6 note=${7:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-charset=-fexec-charset=GBK
+charset=-fexec-charset=GB18030
 case $source in */encoding-utf8/*) charset= ;; esac
 
 if [ "$mode" = wine ]; then
@@ -37,6 +39,15 @@ expected_causes=""
 [ "$cause" != - ] && expected_causes="$cause "
 
 failed=0
+if [ "$mode" = native ] && [ -n "$charset" ]; then
+    warned=$(grep -oE '"warnings":\[[^]]*\]' <<< "$json" | grep -oE '"code":"[a-z0-9-]+"' |
+        sed -E 's/"code":"(.*)"/\1/' | tr '\n' ' ')
+    expected_warnings=$(sed -nE 's|^// Warned of: (.*)$|\1 |p' "$source")
+    if [ "$warned" != "$expected_warnings" ]; then
+        echo "warnings: '${warned}', expected '${expected_warnings}'"
+        failed=1
+    fi
+fi
 if [ "$got" != "$status" ]; then
     echo "exit status $got, expected $status"
     failed=1

@@ -1,5 +1,6 @@
 // A student's line_store that writes test2.txt in binary mode: its lines
 // end in LF alone, where the Windows text mode stores CR LF.
+// Warned of: text-file-binary
 #include <cstdio>
 #include <cstring>
 
