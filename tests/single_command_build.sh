@@ -18,7 +18,7 @@ done
 # Eight compilers at a time; a program that does not build shows the
 # compiler's messages and has no executable afterwards.
 printf '%s\n' "$@" | xargs -P 8 -I{} \
-    g++ -std=c++20 -I. -finput-charset=UTF-8 -fexec-charset=GBK {}.cpp -o "$work/{}"
+    g++ -std=c++20 -I. -finput-charset=UTF-8 -fexec-charset=GB18030 {}.cpp -o "$work/{}"
 failed=0
 for program in "$@"; do
     if [ ! -x "$work/$program" ]; then
