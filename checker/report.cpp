@@ -317,10 +317,10 @@ std::string explanation(const Report &report, const CaseRun &run)
     } else if (cause == causeEncodingUtf8) {
         why = "输出是 UTF-8 编码，不是 GBK：程序编译时没有设置 GBK 执行字符集，"
               "中文在代码页 936 的控制台上会显示成乱码。";
-        fix = "g++/MinGW：编译命令加上 -fexec-charset=GBK（源文件是 UTF-8 时再加 "
+        fix = "g++/MinGW：编译命令加上 -fexec-charset=GB18030（源文件是 UTF-8 时再加 "
               "-finput-charset=UTF-8）。Visual Studio：项目属性 → C/C++ → 命令行 → 其他选项 "
               "加 /source-charset:utf-8 /execution-charset:.936。Dev-C++：工具 → 编译选项 → "
-              "“编译时加入以下命令”加 -fexec-charset=GBK，或把源文件另存为 ANSI 编码。";
+              "“编译时加入以下命令”加 -fexec-charset=GB18030，或把源文件另存为 ANSI 编码。";
     } else if (cause == causePunctuationWidth) {
         why = "全角/半角不对：有的符号或数字该用全角却用了半角，或者反过来。";
         fix = "照期望的输出抄提示语：中文的冒号、逗号、感叹号、括号是全角（：，！（）），"

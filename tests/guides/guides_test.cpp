@@ -1,6 +1,7 @@
 // Every sample session in the topic guides must be what the program really
 // does: the guide shows the terminal (output with the typed lines inserted),
 // so taking the typed lines out again must leave the program's exact output.
+#include "cases/cases.h"
 #include "harness/harness.h"
 
 #include <fstream>
@@ -251,6 +252,98 @@ TEST(Guides, CoverEveryProgram)
                 << topic << "/README.md has no section ## " << program;
             EXPECT_EQ(withSession.count(program), 1u)
                 << topic << "/README.md has no sample session of " << program;
+        }
+    }
+}
+
+// The section "## NAME" of a topic guide, up to the next section, or "".
+std::string guideSection(const std::string &program)
+{
+    for (const char *topic : topics) {
+        std::string guide = readFile(std::string(COURSE_SOURCE_DIR) + "/" + topic + "/README.md");
+        size_t start = guide.find("\n## " + program + "\n");
+        if (start != std::string::npos) {
+            size_t end = guide.find("\n## ", start + 1);
+            return guide.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        }
+    }
+    return "";
+}
+
+// GBK as UTF-8; a byte that is no GBK character is left out, so that a
+// binary data file's texts are found too.
+std::string fromGbk(const std::string &gbk)
+{
+    iconv_t converter = iconv_open("UTF-8", "GBK");
+    std::string in = gbk;
+    std::string out(in.size() * 3 + 16, '\0');
+    char *inPointer = in.data();
+    char *outPointer = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    while (inLeft > 0 &&
+           iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1)) {
+        inPointer++;
+        inLeft--;
+    }
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The fixed messages of an output: its runs of Chinese text, cut where an
+// ASCII character (a number, a typed word, a blank) comes between and after
+// each full-width colon and exclamation mark (where a prompt or a message
+// ends), leaving out what the input or a file given before the run holds
+// (an echo, a name read from a file).
+std::vector<std::string> fixedMessages(const harness::Case &row)
+{
+    std::string given = fromGbk(row.input);
+    for (const auto &[name, entry] : row.before) {
+        given += "\n" + fromGbk(entry.bytes);
+    }
+    std::vector<std::string> found;
+    std::string output = fromGbk(row.output) + "\n";
+    std::string piece;
+    for (size_t at = 0; at < output.size(); at++) {
+        if (static_cast<unsigned char>(output[at]) >= 0x80) {
+            piece += output[at];
+        }
+        bool ends = static_cast<unsigned char>(output[at]) < 0x80 ||
+                    piece.ends_with("\xEF\xBC\x9A") || // ：
+                    piece.ends_with("\xEF\xBC\x81");   // ！
+        if (ends && !piece.empty()) {
+            if (given.find(piece) == std::string::npos) {
+                found.push_back(piece);
+            }
+            piece.clear();
+        }
+    }
+    return found;
+}
+
+// A student who writes a program from its guide section must be able to
+// pass every basic case: each fixed message that a basic row expects (a
+// prompt, a label, an error message) is shown in the section, in a sample
+// session or in its text.
+TEST(Guides, ShowEveryFixedMessageOfTheBasicCases)
+{
+    for (const std::string &program : cases::allPrograms()) {
+        std::string section = guideSection(program);
+        ASSERT_FALSE(section.empty()) << program;
+        std::set<std::string> missing;
+        for (const harness::Case &row : *cases::casesFor(program)) {
+            if (row.tier != harness::Tier::basic || row.judge != nullptr) {
+                continue;
+            }
+            for (const std::string &message : fixedMessages(row)) {
+                if (section.find(message) == std::string::npos) {
+                    missing.insert(message + " (" + row.name + ")");
+                }
+            }
+        }
+        for (const std::string &message : missing) {
+            ADD_FAILURE() << "the guide section of " << program << " does not show " << message;
         }
     }
 }

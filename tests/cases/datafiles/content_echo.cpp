@@ -64,8 +64,9 @@ const Case cases[] = {
     {.name = "missing_file",
      .output = "无法打开文件！\n",
      .status = 1,
-     .tier = harness::Tier::robust,
      .description = "没有 test1.txt：无法打开文件"},
+    // On Linux fopen opens a directory for reading, whose first read then
+    // fails: refusing one is this program's own answer, not the course's.
     {.name = "directory_in_the_way",
      .before = {{"test1.txt", directory()}},
      .output = "无法打开文件！\n",

@@ -24,7 +24,6 @@ const Case cases[] = {
      .output = "无法打开文件！\n",
      .status = 1,
      .after = {{"test2.txt", directory()}},
-     .tier = harness::Tier::robust,
      .description = "test2.txt 是文件夹：无法打开文件"},
 };
 

@@ -29,7 +29,6 @@ const Case cases[] = {
      .output = "无法打开文件！\n",
      .status = 1,
      .after = {{"students.dat", directory()}},
-     .tier = harness::Tier::robust,
      .description = "students.dat 是文件夹：无法打开文件"},
 };
 
