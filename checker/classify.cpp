@@ -185,8 +185,7 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
         } else if (entry.kind != harness::Entry::File || found->second.bytes == entry.bytes) {
             continue;
         } else if (!host.windows && isTextDataFile(name) &&
-                   withLfOnly(entry.bytes) == found->second.bytes &&
-                   entry.bytes != found->second.bytes) {
+                   withLfOnly(entry.bytes) == found->second.bytes) {
             lineEndingNote = true;
             continue;
         } else {

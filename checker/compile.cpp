@@ -85,7 +85,7 @@ std::vector<Token> tokenize(const std::string &text, bool gbk)
             size_t begin = at++;
             while (at < size && text[at] != c && text[at] != '\n') {
                 at = text[at] == '\\' && at + 1 < size && text[at + 1] != '\n' ? at + 2
-                                                                                : characterEnd(at);
+                                                                               : characterEnd(at);
             }
             if (at < size && text[at] == c) {
                 at++;
@@ -218,7 +218,8 @@ std::string characterNotInGbk(const std::string &literal, bool gbk)
     }
     for (size_t at = 0, length = 1; at < literal.size(); at += length) {
         unsigned value = codePointAt(literal, at, &length);
-        if (value >= 0x80 && (value == 0x20AC || !utf8ToGbk(literal.substr(at, length), &converted))) {
+        if (value >= 0x80 &&
+            (value == 0x20AC || !utf8ToGbk(literal.substr(at, length), &converted))) {
             char name[16];
             snprintf(name, sizeof name, "U+%04X", value);
             return name;
@@ -311,10 +312,12 @@ std::string commandLine(const std::vector<std::string> &command)
         if (!line.empty()) {
             line += ' ';
         }
-        bool quote = word.empty() || word.find_first_of(" \t\"'\\$`&|;<>()*?") != std::string::npos;
 #ifdef _WIN32
-        quote = word.empty() || word.find_first_of(" \t\"&|<>()^") != std::string::npos;
+        const char *special = " \t\"&|<>()^";
+#else
+        const char *special = " \t\"'\\$`&|;<>()*?";
 #endif
+        bool quote = word.empty() || word.find_first_of(special) != std::string::npos;
         if (!quote) {
             line += word;
             continue;

@@ -51,7 +51,7 @@ std::string numbered(const std::string &visibleText)
     }
     std::string out;
     for (size_t i = 0; i < all.size() && i < shownLines; i++) {
-        std::string label = integer(static_cast<long long>(i + 1));
+        std::string label = integer(static_cast<long long>(i) + 1);
         out += std::string(label.size() < 6 ? 6 - label.size() : 0, ' ') + label + " | " + all[i] +
                "\n";
     }
@@ -404,7 +404,7 @@ std::string fileProblems(const Report &report, const CaseRun &run)
             snprintf(offset, sizeof offset, "0x%llX",
                      static_cast<unsigned long long>(problem.offset));
             out += "第一处不同在偏移 " + std::string(offset) + "（第 " +
-                   integer(static_cast<long long>(problem.offset + 1)) + " 个字节）：";
+                   integer(static_cast<long long>(problem.offset) + 1) + " 个字节）：";
             auto byteAt = [](const std::string &bytes, size_t at) {
                 return at < bytes.size() ? hexBytes(bytes.substr(at, 1)) : std::string("（结束）");
             };

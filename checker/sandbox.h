@@ -135,7 +135,7 @@ struct Batch {
 };
 
 // The texts the checker shows, in UTF-8 whatever the execution charset.
-inline const char *utf8(const char8_t *text)
+inline const char *utf8(const char8_t *text) noexcept
 {
     return reinterpret_cast<const char *>(text);
 }

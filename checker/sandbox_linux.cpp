@@ -62,6 +62,7 @@ std::string findInPath(const std::string &name)
 std::vector<char *> cArgs(std::vector<std::string> &args)
 {
     std::vector<char *> pointers;
+    pointers.reserve(args.size() + 1);
     for (std::string &arg : args) {
         pointers.push_back(arg.data());
     }
@@ -144,7 +145,7 @@ bool writeBatch(const std::string &path, const Batch &batch, bool confined, std:
         for (const std::string &entry : run.env) {
             out << "env " << entry << "\n";
         }
-        std::string files[] = {run.dir, run.stdinFile, run.stdoutFile, run.stderrFile};
+        const std::string files[] = {run.dir, run.stdinFile, run.stdoutFile, run.stderrFile};
         for (const std::string &file : files) {
             if (!oneLine(file)) {
                 *why = "a path with a newline in it";
@@ -711,7 +712,7 @@ bool applyLimits(const Limits &limits, int otherProcesses)
         long long value;
         long long hard;
     };
-    Setting settings[] = {
+    const Setting settings[] = {
         {RLIMIT_CPU, limits.cpuSeconds, limits.cpuSeconds > 0 ? limits.cpuSeconds + 1 : 0},
         {RLIMIT_AS, limits.addressSpace, limits.addressSpace},
         {RLIMIT_FSIZE, limits.fileSize, limits.fileSize},

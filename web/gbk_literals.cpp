@@ -29,9 +29,9 @@ struct Position {
 
 class Translator {
   public:
-    Translator(const std::string &name, const std::string &text) : file(name), in(text)
+    Translator(const std::string &name, const std::string &text)
+        : file(name), in(text), gbk(iconv_open("GBK", "UTF-8"))
     {
-        gbk = iconv_open("GBK", "UTF-8");
     }
     ~Translator()
     {

@@ -281,8 +281,8 @@ std::string fromGbk(const std::string &gbk)
     char *outPointer = out.data();
     size_t inLeft = in.size();
     size_t outLeft = out.size();
-    while (inLeft > 0 &&
-           iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1)) {
+    while (inLeft > 0 && iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) ==
+                             static_cast<size_t>(-1)) {
         inPointer++;
         inLeft--;
     }

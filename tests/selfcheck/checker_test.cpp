@@ -319,7 +319,8 @@ const WarningRow warningRows[] = {
     {"void\tmain ()\n{\n    getch();\n    system( \"pause\" );\n}\n",
      "void-main@1 getch@3 system-pause@4"},
     {"int main(void)\n{\n    getchar();\n    mygetch();\n    fgets(s, 9, stdin);\n}\n", ""},
-    {"// system(\"pause\");\n/* void main()\n getch(); */\nint main() { puts(\"fflush(stdin)\"); }\n",
+    {"// system(\"pause\");\n/* void main()\n getch(); */\nint main() { puts(\"fflush(stdin)\"); "
+     "}\n",
      ""},
     {"int main()\n{\n    scanf(\"%d\", &n);\n    fflush ( stdin );\n}\n", "fflush-stdin@4"},
     {"FILE *fp = fopen(\"out.txt\", \"wb\");\n", "text-file-binary@1"},
@@ -331,7 +332,9 @@ const WarningRow warningRows[] = {
     {"char s[20];\ngets(s);\n", "gets@2"},
     {"#include <conio.h>\nint main() { return 0; }\n", "getch@1"},
     {"int main()\n{\n    printf(\"5\xC2\xB5s\\n\");\n}\n", "not-in-gbk@3"},
-    {"const char *price = \"\xE2\x82\xAC" "5\";\n", "not-in-gbk@1"},
+    {"const char *price = \"\xE2\x82\xAC"
+     "5\";\n",
+     "not-in-gbk@1"},
     {"// 5\xC2\xB5s\nint main() { puts(\"\xE4\xB8\xAD\xE6\x96\x87\"); }\n", ""},
     // A GBK source: 0x81 0x5C is one character, whose trail byte is no
     // backslash, so the literal ends at its quote.
@@ -454,7 +457,8 @@ TEST(Report, JsonCarriesTheResultsAsUtf8)
     report.runs = {run};
     std::string json = selfcheck::jsonReport(report);
     for (const std::string &part : {
-             std::string("{\"program\":\"sign_check\",\"warnings\":[],\"verdict\":\"fail\",\"cases\":[{"),
+             std::string(
+                 "{\"program\":\"sign_check\",\"warnings\":[],\"verdict\":\"fail\",\"cases\":[{"),
              std::string("\"name\":\"positive\",\"tier\":\"basic\""),
              "\"description\":\"" + utf8(u8"5：是正数") + "\"",
              std::string("\"passed\":false,\"cause\":\"final-newline\""),
