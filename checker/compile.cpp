@@ -410,9 +410,9 @@ Build runCompiler(const std::vector<std::string> &command, int timeoutSeconds)
         build.output = "没有找到编译器 " + command[0] + "（它要在 PATH 里）。";
         return build;
     }
-    if (!AssignProcessToJobObject(job, process.hProcess)) {
-        TerminateProcess(process.hProcess, 1);
-    }
+    // Outside a job (where the system refuses one) the compiler itself is
+    // still ended at the time limit.
+    bool inJob = AssignProcessToJobObject(job, process.hProcess) != FALSE;
     ResumeThread(process.hThread);
     // The pipe is read while the compiler runs, so that it never blocks on
     // a full pipe, and the clock is looked at between reads.
@@ -423,6 +423,9 @@ Build runCompiler(const std::vector<std::string> &command, int timeoutSeconds)
         if (GetTickCount64() >= deadline) {
             timedOut = true;
             TerminateJobObject(job, 1);
+            if (!inJob) {
+                TerminateProcess(process.hProcess, 1);
+            }
             WaitForSingleObject(process.hProcess, 10000);
             break;
         }
