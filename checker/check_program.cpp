@@ -151,7 +151,7 @@ sandbox::Limits caseLimits(int seconds)
 sandbox::Limits buildLimits()
 {
     sandbox::Limits limits;
-    limits.wallMilliseconds = 120000;
+    limits.wallMilliseconds = buildTimeLimit * 1000;
     limits.cpuSeconds = 60;
     limits.addressSpace = 2048LL << 20;
     limits.fileSize = 256LL << 20;

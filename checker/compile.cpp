@@ -272,6 +272,9 @@ SourceHints findHints(const std::string &source)
             break;
         }
     }
+    std::stable_sort(
+        hints.warnings.begin(), hints.warnings.end(),
+        [](const SourceWarning &a, const SourceWarning &b) { return a.line < b.line; });
     return hints;
 }
 

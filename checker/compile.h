@@ -52,16 +52,16 @@ std::vector<std::string> compileCommand(const std::string &source, const std::st
 // The command as one line a student can copy, with quotes where needed.
 std::string commandLine(const std::vector<std::string> &command);
 
+// Seconds a build of a source may take before the compiler, with every
+// process it started, is stopped (in the Linux sandbox and on Windows).
+const int buildTimeLimit = 120;
+
 #ifdef _WIN32
 struct Build {
     std::vector<std::string> command; // the compiler and its arguments
     bool ok = false;
     std::string output; // what the compiler printed, at most outputLimit bytes
 };
-
-// Seconds a build may take before the compiler, with every process it
-// started, is stopped; the same as the build's limit in the Linux sandbox.
-const int buildTimeLimit = 120;
 
 // Runs the command in a Job Object and collects its standard output and
 // error; at the time limit the job is ended and the output says so.

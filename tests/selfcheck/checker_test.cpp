@@ -312,7 +312,7 @@ TEST(Hints, BeginnerHabitsAreFound)
 // string, or in a longer name, get none.
 struct WarningRow {
     const char *source;
-    const char *found; // "code@line ...", in the order of the table
+    const char *found; // "code@line ...", in the order of their lines
 };
 
 const WarningRow warningRows[] = {
@@ -323,6 +323,8 @@ const WarningRow warningRows[] = {
      "}\n",
      ""},
     {"int main()\n{\n    scanf(\"%d\", &n);\n    fflush ( stdin );\n}\n", "fflush-stdin@4"},
+    {"#include <conio.h>\nvoid main()\n{\n    fflush(stdin);\n    getch();\n}\n",
+     "getch@1 void-main@2 fflush-stdin@4"},
     {"FILE *fp = fopen(\"out.txt\", \"wb\");\n", "text-file-binary@1"},
     {"FILE *a = fopen(\"students.dat\", \"wb\");\nFILE *b = fopen(\"in.txt\", \"rb\");\n"
      "FILE *c = fopen(\"out.txt\", \"w\");\n",
@@ -361,9 +363,9 @@ TEST(Hints, WindowsHabitsAreWarnedOfWithTheirLine)
         }
     }
     // The character GBK lacks is named, as the one GB18030 stores otherwise.
-    EXPECT_NE(selfcheck::findHints(warningRows[10].source).warnings[0].message.find("U+00B5"),
+    EXPECT_NE(selfcheck::findHints("puts(\"5\xC2\xB5s\");").warnings[0].message.find("U+00B5"),
               std::string::npos);
-    EXPECT_NE(selfcheck::findHints(warningRows[11].source).warnings[0].message.find("U+20AC"),
+    EXPECT_NE(selfcheck::findHints("puts(\"\xE2\x82\xAC\");").warnings[0].message.find("U+20AC"),
               std::string::npos);
     EXPECT_EQ(selfcheck::warningLine({"gets", 7, "x"}), "注意（第 7 行）：x");
 }
