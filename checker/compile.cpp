@@ -103,7 +103,7 @@ std::vector<Token> tokenize(const std::string &text, bool gbk)
 using Pattern = std::vector<const char *>;
 
 // What a habit does, and how it is found: any of its patterns, each a run
-// of tokens ("" stands for any string literal), with an extra test of the
+// of tokens that starts with a word ("" stands for any string literal), with an extra test of the
 // tokens matched where a pattern alone would say too much.
 struct Habit {
     const char *code;
@@ -174,7 +174,8 @@ const std::vector<Habit> &habits()
 bool matchesAt(const std::string &text, const std::vector<Token> &tokens, size_t first,
                const Pattern &pattern)
 {
-    if (first + pattern.size() > tokens.size()) {
+    // Most tokens differ from a pattern in their first byte already.
+    if (first + pattern.size() > tokens.size() || text[tokens[first].begin] != pattern[0][0]) {
         return false;
     }
     for (size_t i = 0; i < pattern.size(); i++) {

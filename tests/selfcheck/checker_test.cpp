@@ -372,19 +372,29 @@ TEST(Hints, WindowsHabitsAreWarnedOfWithTheirLine)
 
 // The search is linear in the source's size: a megabyte of white space, of
 // brackets, an open comment or an open literal takes well under a second.
+// The search is linear in the source's size (a quadratic one took 85 s for
+// 256 KB of spaces): a megabyte of white space between the words of a
+// habit, of brackets, of an open comment or literal, or of Chinese text in
+// a literal that ends with a character GBK lacks takes well under a second
+// of processor time.
 TEST(Hints, SearchIsLinearInTheSourceSize)
 {
     const size_t size = 1 << 20;
-    std::string spaces = "int" + std::string(size, ' ') + "\nvoid" + std::string(size, ' ') +
-                         "main" + std::string(size, '\n') + "(";
-    for (const std::string &source :
-         {spaces, std::string(size, '('), "/*" + std::string(size, ' '),
-          "puts(\"" + std::string(size, ' '), std::string(size, '\\')}) {
+    std::string spaces = "int" + std::string(size / 2, ' ') + "\nvoid" +
+                         std::string(size / 4, ' ') + "main" + std::string(size / 4, '\n') + "(";
+    std::string chinese;
+    for (size_t i = 0; i < size / 3; i++) {
+        chinese += "\xE4\xB8\xAD"; // 中
+    }
+    for (const std::string &source : {spaces, std::string(size, '('), "/*" + std::string(size, ' '),
+                                      "puts(\"" + std::string(size, ' '), std::string(size, '\\'),
+                                      "puts(\"" + chinese + "\xC2\xB5\");"}) {
         clock_t start = clock();
         selfcheck::SourceHints hints = selfcheck::findHints(source);
         double seconds = static_cast<double>(clock() - start) / CLOCKS_PER_SEC;
         EXPECT_LT(seconds, 1.0) << source.substr(0, 10);
         EXPECT_EQ(hints.voidMain, source == spaces);
+        EXPECT_EQ(hints.warnings.size(), source == spaces || source[6] == '\xE4' ? 1u : 0u);
     }
 }
 
