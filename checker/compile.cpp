@@ -126,6 +126,17 @@ bool writesTextFileAsBinary(const std::string &text, const std::vector<Token> &t
     return endsWithNoCase(name, ".txt\"") && writes && mode.find('b') != std::string::npos;
 }
 
+// system("pause"), in any case, with a redirection too ("pause>nul").
+bool runsPause(const std::string &text, const std::vector<Token> &tokens, size_t first)
+{
+    std::string command = tokenText(text, tokens[first + 2]);
+    for (char &c : command) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return command.rfind("\"pause", 0) == 0 &&
+           (command.size() == 7 || !isWordCharacter(command[6]));
+}
+
 const std::vector<Habit> &habits()
 {
     static const std::vector<Habit> table = {
@@ -163,8 +174,8 @@ const std::vector<Habit> &habits()
          "getch() 和 conio.h 只有 Windows 有，Linux 上编译不了；在 Windows 上 getch() 等一次"
          "按键，不读自测和判题给的输入，每个用例都要等到超时。删掉它。"},
         {"system-pause",
-         {{"system", "(", "\"pause\"", ")"}},
-         nullptr,
+         {{"system", "(", ""}},
+         runsPause,
          "system(\"pause\") 在 Windows 上多输出一行“请按任意键继续. . .”并等一次按键，输出就"
          "和期望的不一样了；Linux 上没有 pause 这个命令。删掉它。"},
     };

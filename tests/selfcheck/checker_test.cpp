@@ -331,6 +331,8 @@ const WarningRow warningRows[] = {
      ""},
     {"\nfp = fopen(\"LOG.TXT\", \"a+b\");\n", "text-file-binary@2"},
     {"scanf_s(\"%d\", &n);\n", "scanf-s@1"},
+    {"system(\"PAUSE\");\nsystem(\"pause>nul\");\n", "system-pause@1"},
+    {"system(\"cls\");\nsystem(\"pauses\");\n", ""},
     {"char s[20];\ngets(s);\n", "gets@2"},
     {"#include <conio.h>\nint main() { return 0; }\n", "getch@1"},
     {"int main()\n{\n    printf(\"5\xC2\xB5s\\n\");\n}\n", "not-in-gbk@3"},
