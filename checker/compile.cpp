@@ -103,8 +103,9 @@ std::vector<Token> tokenize(const std::string &text, bool gbk)
 using Pattern = std::vector<const char *>;
 
 // What a habit does, and how it is found: any of its patterns, each a run
-// of tokens that starts with a word ("" stands for any string literal), with an extra test of the
-// tokens matched where a pattern alone would say too much.
+// of tokens that starts with a word ("" stands for any string literal),
+// with an extra test of the tokens matched where a pattern alone would say
+// too much.
 struct Habit {
     const char *code;
     std::vector<Pattern> patterns;
@@ -222,7 +223,13 @@ std::string characterNotInGbk(const std::string &literal, bool gbk)
 {
     std::string converted;
     if (gbk) {
-        return literal.find('\x80') == std::string::npos ? "" : "U+20AC";
+        // Code page 936's own euro sign: a 0x80 that is no trail byte.
+        for (size_t at = 0; at < literal.size(); at += gbkCharLength(literal, at)) {
+            if (literal[at] == '\x80') {
+                return "U+20AC";
+            }
+        }
+        return "";
     }
     bool euro = literal.find("\xE2\x82\xAC") != std::string::npos;
     if (!euro && utf8ToGbk(literal, &converted)) {
@@ -275,11 +282,18 @@ SourceHints findHints(const std::string &source)
             continue;
         }
         std::string character = characterNotInGbk(tokenText(source, token), gbk);
+        if (character == "U+20AC") {
+            hints.warnings.push_back(
+                {"not-in-gbk", token.line,
+                 "欧元符号 U+20AC 在代码页 936 里是 0x80，编译时却按 GB18030 存成 A2 E3，936 "
+                 "代码页的控制台显示不对，和期望的输出也不一样。换成“EUR”这样的文字。"});
+            break;
+        }
         if (!character.empty()) {
             hints.warnings.push_back(
                 {"not-in-gbk", token.line,
                  "字符 " + character +
-                     " 不在 GBK（代码页 936）里：编译时按 GB18030 存成别的字节，936 代码页的控制台"
+                     " 不在 GBK（代码页 936）里：编译时按 GB18030 存成 4 个字节，936 代码页的控制台"
                      "显示成乱码，和期望的输出也不一样。换成 GBK 里有的字符。"});
             break;
         }

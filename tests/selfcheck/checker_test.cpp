@@ -343,6 +343,9 @@ const WarningRow warningRows[] = {
     // A GBK source: 0x81 0x5C is one character, whose trail byte is no
     // backslash, so the literal ends at its quote.
     {"puts(\"\x81\x5C\");\nsystem(\"pause\");\n", "system-pause@2"},
+    // 0x80 as a trail byte is part of a character; alone it is the euro sign.
+    {"puts(\"\x81\x80\");\n", ""},
+    {"\nputs(\"\xC4\xE3\x80\");\n", "not-in-gbk@2"},
 };
 
 std::string foundCodes(const selfcheck::SourceHints &hints)
