@@ -65,20 +65,6 @@ std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &row
     return list;
 }
 
-// The sandbox's limits name the cause themselves; the other ways a run can
-// end (crash, timeouts, output) classify() already tells.
-void noteLimitCause(const sandbox::Outcome &outcome, const sandbox::Limits &limits,
-                    Verdict *verdict)
-{
-    const char *limit = sandbox::classify(outcome, limits);
-    if (limit != nullptr &&
-        (strcmp(limit, sandbox::kMemoryLimit) == 0 || strcmp(limit, sandbox::kProcessLimit) == 0 ||
-         strcmp(limit, sandbox::kFileLimit) == 0)) {
-        verdict->passed = false;
-        verdict->cause = limit;
-    }
-}
-
 #ifdef _WIN32
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
@@ -117,9 +103,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             run.result.cpuSeconds < 0.5) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
-        run.verdict = classify(row, run.result, report->host);
-        noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
+        run.verdict = judge(row, run.result, sandbox::outcomeOf(run.result), sandbox::jobLimits(),
+                            report->host);
         report->runs.push_back(run);
+        if (report->onCase) {
+            report->onCase(report->runs.back());
+        }
     }
 }
 
@@ -222,6 +211,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     }
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
+    report->limits = caseLimits(report->timeLimit);
     for (size_t i = 0; i < list.size(); i++) {
         sandbox::Run run;
         run.argv = {program};
@@ -282,9 +272,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.seconds = outcome.seconds;
         result.inputRead = outcome.inputOffset;
         result.files = harness::listFiles(planned.dir);
-        run.verdict = classify(*run.row, result, report->host);
-        noteLimitCause(outcome, planned.limits, &run.verdict);
+        result.cpuSeconds = outcome.cpuSeconds;
+        run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
         report->runs.push_back(run);
+        if (report->onCase) {
+            report->onCase(report->runs.back());
+        }
     }
 }
 

@@ -19,7 +19,10 @@
 #include "text.h"
 #include "checker/sandbox.h"
 
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -133,37 +136,37 @@ void printCommand(Console &console, const selfcheck::Target &target)
     console.flush();
 }
 
-void printBuildFailure(Console &console, const selfcheck::Report &report)
+// The lines about the source that hold whatever the verdict.
+void printWarnings(Console &console, const selfcheck::Report &report)
 {
-    console.text("编译失败，编译器的信息如下：\n");
-    console.raw(report.buildOutput);
-    if (!report.buildOutput.empty() && report.buildOutput.back() != '\n') {
-        console.raw("\n");
+    for (const std::string &warning : report.warnings) {
+        console.text("注意：" + warning + "\n");
     }
-    if (report.hints.voidMain) {
-        console.text("提示：main 要写成 int main()，并以 return 0; 结束。void main "
-                     "不是标准 C/C++，g++ 不接受它。\n");
-    }
-    if (report.hints.getch && !report.host.windows) {
-        console.text("提示：getch() 和 conio.h 只有 Windows 有；自测不需要它，删掉即可。\n");
-    }
-    console.text("\n结论：没有通过（编译失败）。\n");
 }
 
-// Every case run, basic cases first, under the heading of its tier.
-void printCases(Console &console, const selfcheck::Report &report)
+// Prints each case's line as soon as it is judged, under the heading of
+// its tier (basic cases run first); the confinement's notice comes first.
+std::function<void(const selfcheck::CaseRun &)> caseLines(Console &console,
+                                                          const selfcheck::Report &report)
 {
-    bool headed[2] = {false, false};
-    for (const selfcheck::CaseRun &run : report.runs) {
-        int tier = run.tier == harness::Tier::basic ? 0 : 1;
-        if (!headed[tier]) {
-            console.text(tier == 0
-                             ? "\n基本用例（决定结论）：\n"
-                             : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
-            headed[tier] = true;
+    auto headed = std::make_shared<std::array<bool, 3>>();
+    return [&console, &report, headed](const selfcheck::CaseRun &run) {
+        bool &noticed = (*headed)[2];
+        if (!noticed) {
+            noticed = true;
+            if (!report.confinement.empty()) {
+                console.text(report.confinement + "\n");
+            }
+        }
+        size_t tier = run.tier == harness::Tier::basic ? 0 : 1;
+        if (!(*headed)[tier]) {
+            console.text(tier == 0 ? "\n基本用例（决定结论）：\n"
+                                   : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
+            (*headed)[tier] = true;
         }
         selfcheck::printCase(console, report, run);
-    }
+        console.flush();
+    };
 }
 
 int check(Console &console, const Arguments &arguments)
@@ -214,6 +217,10 @@ int check(Console &console, const Arguments &arguments)
     if (!quiet && target.source) {
         printCommand(console, target);
     }
+    if (!quiet) {
+        printWarnings(console, report);
+        report.onCase = caseLines(console, report);
+    }
     try {
         selfcheck::runChecks(target, rows, work, &report);
     } catch (...) {
@@ -221,13 +228,16 @@ int check(Console &console, const Arguments &arguments)
         throw;
     }
     if (!quiet) {
-        if (!report.confinement.empty()) {
-            console.text(report.confinement + "\n");
-        }
         if (!report.built) {
-            printBuildFailure(console, report);
+            if (!report.confinement.empty()) {
+                console.text(report.confinement + "\n");
+            }
+            selfcheck::printBuildFailure(console, report);
         } else {
-            printCases(console, report);
+            if (report.runs.empty() && !report.confinement.empty()) {
+                console.text(report.confinement + "\n");
+            }
+            selfcheck::printFailures(console, report);
             selfcheck::printSummary(console, report);
         }
     }
