@@ -1007,9 +1007,8 @@ void printFailures(Console &console, const Report &report)
     console.text(out);
 }
 
-void printBuildFailure(Console &console, const Report &report)
+std::string buildMessage(const Report &report)
 {
-    console.text("编译失败，编译器的信息如下：\n");
     // The compiler writes in the terminal's encoding: UTF-8 on a Linux
     // terminal, GBK on a Chinese Windows. Its lines are shown as GBK, the
     // checker's own texts, so that the cut marks read the same.
@@ -1018,9 +1017,16 @@ void printBuildFailure(Console &console, const Report &report)
         std::string gbk;
         return !utf8 ? piece : utf8ToGbk(piece, &gbk) ? gbk : visibleUtf8(piece);
     };
-    for (std::string line : excerptLines(report.buildOutput, utf8, shownBuild, show)) {
-        console.text(line.empty() || line.back() != '\n' ? line + "\n" : line);
+    std::string out;
+    for (const std::string &line : excerptLines(report.buildOutput, utf8, shownBuild, show)) {
+        out += line.empty() || line.back() != '\n' ? line + "\n" : line;
     }
+    return out;
+}
+
+void printBuildFailure(Console &console, const Report &report)
+{
+    console.text("编译失败，编译器的信息如下：\n" + buildMessage(report));
     for (const Hint &hint : hintsFor(report)) {
         console.text(hint.text + "\n");
     }

@@ -81,6 +81,8 @@ std::vector<Hint> hintsFor(const Report &report);
 void printCase(Console &console, const Report &report, const CaseRun &run);
 void printFailures(Console &console, const Report &report);
 void printBuildFailure(Console &console, const Report &report);
+// The compiler's message of a failed build, cut, as GBK.
+std::string buildMessage(const Report &report);
 void printSummary(Console &console, const Report &report);
 std::string jsonReport(const Report &report);
 
