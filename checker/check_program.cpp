@@ -225,38 +225,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.limits = caseLimits(report->timeLimit);
         batch.runs.push_back(run);
     }
-    std::vector<sandbox::Outcome> outcomes;
-    sandbox::Confinement used = sandbox::Confinement::sandbox;
-    std::string why;
-    if (!sandbox::runBatch(batch, &outcomes, &used, &why)) {
-        throw std::runtime_error(why);
-    }
-    if (used == sandbox::Confinement::sandbox) {
-        report->confinementCode = "sandbox";
-    } else {
-        report->confinementCode = "limits-only";
-        report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
-    }
-    size_t first = 0;
-    if (target.source) {
-        const sandbox::Outcome &built = outcomes[0];
-        first = 1;
-        if (!built.started || built.exitStatus != 0) {
-            std::string output, errors;
-            readFile(io + "/build.out", &output);
-            readFile(io + "/build.err", &errors);
-            report->built = false;
-            report->buildOutput = output + errors;
-            if (built.timedOut || built.cpuTimeUsedUp) {
-                report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
-            } else if (!built.started) {
-                report->buildOutput += built.error + "\n";
-            }
-            return;
-        }
-    }
-    for (size_t i = 0; i < list.size(); i++) {
-        const sandbox::Outcome &outcome = outcomes[first + i];
+    // Each case is judged (and shown) as soon as its outcome is in; the
+    // build's outcome comes first.
+    size_t first = target.source ? 1 : 0;
+    bool buildFailed = false;
+    size_t judged = 0;
+    auto judgeCase = [&](size_t i, const sandbox::Outcome &outcome) {
         const sandbox::Run &planned = batch.runs[first + i];
         CaseRun run;
         run.row = list[i];
@@ -270,14 +244,54 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.outputLimited = outcome.outputCapped;
         result.timeLimit = report->timeLimit;
         result.seconds = outcome.seconds;
+        result.cpuSeconds = outcome.cpuSeconds;
         result.inputRead = outcome.inputOffset;
         result.files = harness::listFiles(planned.dir);
-        result.cpuSeconds = outcome.cpuSeconds;
         run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
         report->runs.push_back(run);
+        judged = i + 1;
         if (report->onCase) {
             report->onCase(report->runs.back());
         }
+    };
+    batch.onOutcome = [&](size_t index, const sandbox::Outcome &outcome) {
+        if (index < first) {
+            buildFailed = !outcome.started || outcome.exitStatus != 0;
+        } else if (!buildFailed && index - first == judged) {
+            judgeCase(index - first, outcome);
+        }
+    };
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::sandbox;
+    std::string why;
+    if (!sandbox::runBatch(batch, &outcomes, &used, &why)) {
+        throw std::runtime_error(why);
+    }
+    if (used == sandbox::Confinement::sandbox) {
+        report->confinementCode = "sandbox";
+    } else {
+        report->confinementCode = "limits-only";
+        report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
+    }
+    if (target.source) {
+        const sandbox::Outcome &built = outcomes[0];
+        if (!built.started || built.exitStatus != 0) {
+            std::string output, errors;
+            readFile(io + "/build.out", &output);
+            readFile(io + "/build.err", &errors);
+            report->built = false;
+            report->buildOutput = output + errors;
+            if (built.timedOut || built.cpuTimeUsedUp) {
+                report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
+            } else if (!built.started) {
+                report->buildOutput += built.error + "\n";
+            }
+            report->runs.clear();
+            return;
+        }
+    }
+    for (size_t i = judged; i < list.size(); i++) {
+        judgeCase(i, outcomes[first + i]);
     }
 }
 

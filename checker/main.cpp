@@ -145,18 +145,16 @@ void printWarnings(Console &console, const selfcheck::Report &report)
 }
 
 // Prints each case's line as soon as it is judged, under the heading of
-// its tier (basic cases run first); the confinement's notice comes first.
-std::function<void(const selfcheck::CaseRun &)> caseLines(Console &console,
-                                                          const selfcheck::Report &report)
+// its tier (basic cases run first). The confinement's notice comes first
+// when it is known by then (*noticed says whether it was printed).
+std::function<void(const selfcheck::CaseRun &)>
+caseLines(Console &console, const selfcheck::Report &report, std::shared_ptr<bool> noticed)
 {
-    auto headed = std::make_shared<std::array<bool, 3>>();
-    return [&console, &report, headed](const selfcheck::CaseRun &run) {
-        bool &noticed = (*headed)[2];
-        if (!noticed) {
-            noticed = true;
-            if (!report.confinement.empty()) {
-                console.text(report.confinement + "\n");
-            }
+    auto headed = std::make_shared<std::array<bool, 2>>();
+    return [&console, &report, headed, noticed](const selfcheck::CaseRun &run) {
+        if (!*noticed && !report.confinement.empty()) {
+            *noticed = true;
+            console.text(report.confinement + "\n");
         }
         size_t tier = run.tier == harness::Tier::basic ? 0 : 1;
         if (!(*headed)[tier]) {
@@ -217,9 +215,10 @@ int check(Console &console, const Arguments &arguments)
     if (!quiet && target.source) {
         printCommand(console, target);
     }
+    auto noticed = std::make_shared<bool>(false);
     if (!quiet) {
         printWarnings(console, report);
-        report.onCase = caseLines(console, report);
+        report.onCase = caseLines(console, report, noticed);
     }
     try {
         selfcheck::runChecks(target, rows, work, &report);
@@ -228,15 +227,12 @@ int check(Console &console, const Arguments &arguments)
         throw;
     }
     if (!quiet) {
+        if (!*noticed && !report.confinement.empty()) {
+            console.text((report.runs.empty() ? "" : "\n") + report.confinement + "\n");
+        }
         if (!report.built) {
-            if (!report.confinement.empty()) {
-                console.text(report.confinement + "\n");
-            }
             selfcheck::printBuildFailure(console, report);
         } else {
-            if (report.runs.empty() && !report.confinement.empty()) {
-                console.text(report.confinement + "\n");
-            }
             selfcheck::printFailures(console, report);
             selfcheck::printSummary(console, report);
         }

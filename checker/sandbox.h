@@ -14,6 +14,7 @@
 
 #include "checker/causes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,9 @@ struct Batch {
     std::vector<Run> runs{};
     std::string executor{};  // the binary that runs the batch; empty: this program
     bool limitsOnly = false; // run without the sandbox even when it is available
+    // Called with each run's outcome as soon as it is known, in order, and
+    // before runBatch returns (so a report can show each case as it ends).
+    std::function<void(size_t index, const Outcome &outcome)> onOutcome{};
 };
 
 // The texts the checker shows, in UTF-8 whatever the execution charset.
