@@ -653,6 +653,7 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
               cases::allPrograms().size());
     // 40 students of 34 such programs: at most a few tens of MB.
     EXPECT_LE(page.size() * 40, 40u << 20) << page.size();
+    RecordProperty("page_bytes_per_student", static_cast<int>(page.size()));
 
     // A passing program's cell says so.
     selfcheck::Student passing;
