@@ -4,7 +4,7 @@
 # case's line arrives well before the report ends.
 #   case_lines.sh SELFCHECK
 set -uo pipefail
-selfcheck=$1
+selfcheck=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/sign_check.cpp" <<'CPP'

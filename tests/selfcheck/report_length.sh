@@ -5,7 +5,7 @@
 # that lists the causes.
 #   report_length.sh SELFCHECK SOURCE PROGRAM CAUSE...
 set -uo pipefail
-selfcheck=$1 source=$2 program=$3
+selfcheck=$(realpath "$1") source=$(realpath "$2") program=$3
 shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
