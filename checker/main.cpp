@@ -158,8 +158,9 @@ caseLines(Console &console, const selfcheck::Report &report, std::shared_ptr<boo
         }
         size_t tier = run.tier == harness::Tier::basic ? 0 : 1;
         if (!(*headed)[tier]) {
-            console.text(tier == 0 ? "\n基本用例（决定结论）：\n"
-                                   : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
+            console.text(tier == 0
+                             ? "\n基本用例（决定结论）：\n"
+                             : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
             (*headed)[tier] = true;
         }
         selfcheck::printCase(console, report, run);

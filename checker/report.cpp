@@ -90,8 +90,12 @@ struct Context {
 // A text of the catalogue: fixed, or made from the case.
 class Text {
   public:
-    Text(const char *fixed) : fixed_(fixed) {}
-    template <typename Make> Text(Make make) : make_(make) {}
+    Text(const char *fixed) : fixed_(fixed)
+    {
+    }
+    template <typename Make> Text(Make make) : make_(make)
+    {
+    }
     std::string operator()(const Context &context) const
     {
         return make_ ? make_(context) : std::string(fixed_);
@@ -162,9 +166,9 @@ const CrashKind crashKinds[] = {
 
 std::string crashName(const harness::Result &result, const Host &host, const char **fix)
 {
-    unsigned long code = host.windows ? static_cast<unsigned long>(
-                                            static_cast<unsigned>(result.status))
-                                      : static_cast<unsigned long>(result.signal);
+    unsigned long code = host.windows
+                             ? static_cast<unsigned long>(static_cast<unsigned>(result.status))
+                             : static_cast<unsigned long>(result.signal);
     std::string codes;
     if (host.windows) {
         char hex[16];
@@ -212,8 +216,9 @@ const Cause catalogue[] = {
      [](const Context &c) {
          bool crlf = c.run.result.output.find("\r\n") != std::string::npos &&
                      c.expected.find("\r\n") == std::string::npos;
-         return std::string(crlf ? "换行符不对：你的程序输出 CR LF（\\r\\n），期望的是 LF（\\n）。"
-                                 : "换行符不对：你的程序输出 LF（\\n），期望的是 CR LF（\\r\\n）。");
+         return std::string(crlf
+                                ? "换行符不对：你的程序输出 CR LF（\\r\\n），期望的是 LF（\\n）。"
+                                : "换行符不对：你的程序输出 LF（\\n），期望的是 CR LF（\\r\\n）。");
      },
      "换行只写 \\n，不要自己写 \\r\\n：文本模式会在 Windows 上自动换成 CR LF。"},
     {causeFinalNewline, "最后的换行",
@@ -247,9 +252,9 @@ const Cause catalogue[] = {
      },
      [](const Context &c) {
          int status = c.run.row->status;
-         return status == 0 ? std::string("main 要以 return 0; 结束（int main，不是 void main）。")
-                            : "打不开文件时要 return 1;（期望的退出状态是 " + integer(status) +
-                                  "）。";
+         return status == 0
+                    ? std::string("main 要以 return 0; 结束（int main，不是 void main）。")
+                    : "打不开文件时要 return 1;（期望的退出状态是 " + integer(status) + "）。";
      }},
     {causeCrash, "程序崩溃",
      [](const Context &c) {
@@ -268,7 +273,8 @@ const Cause catalogue[] = {
                 "（程序被停下时还留在缓冲区里的输出看不到。）";
      },
      [](const Context &c) {
-         return "检查 scanf 的返回值：读到输入结束（返回 EOF）或读取失败时要结束循环，不要一直重问。" +
+         return "检查 scanf 的返回值：读到输入结束（返回 "
+                "EOF）或读取失败时要结束循环，不要一直重问。" +
                 keyHint(c);
      }},
     {causeTimeoutRunning, "超时：一直在运行",
@@ -298,7 +304,8 @@ const Cause catalogue[] = {
     {causeFileLimit, "文件大小超限",
      [](const Context &c) {
          return "文件大小超限：程序写的文件超过了自测给的上限（" +
-                megabytes(c.report.limits.fileSize) + "），被停止了。很可能是写文件的循环没有结束。";
+                megabytes(c.report.limits.fileSize) +
+                "），被停止了。很可能是写文件的循环没有结束。";
      },
      "检查写文件的循环的结束条件；本课程的数据文件都只有几十个字节。"},
     {causeFiles, "数据文件", "数据文件不对（见上）。",
@@ -335,8 +342,11 @@ const HintRow hintRows[] = {
     {"conio-getch", [](const Report &r) { return r.hints.getch && !r.host.windows; },
      "提示：getch() 和 conio.h 只有 Windows 有；自测不需要它，删掉即可。"},
     {"pause-getch",
-     [](const Report &r) { return r.built && (r.hints.pause || r.hints.getch) && r.exitStatus() != 0; },
-     "提示：源文件里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出一行“请按任意键继续”"
+     [](const Report &r) {
+         return r.built && (r.hints.pause || r.hints.getch) && r.exitStatus() != 0;
+     },
+     "提示：源文件里的 system(\"pause\") 或 getch() "
+     "在自测里没有用处：它会多输出一行“请按任意键继续”"
      "，或一直等一次按键。建议删掉。"},
 };
 
@@ -393,9 +403,9 @@ std::vector<std::string> excerptLines(const std::string &text, bool utf8, const 
         out.push_back(cutLine(lineAt(start), utf8, excerpt, show));
     }
     if (tailStart > headEnd) {
-        size_t lines = static_cast<size_t>(
-            std::count(text.begin() + static_cast<long>(headEnd),
-                       text.begin() + static_cast<long>(tailStart), '\n'));
+        size_t lines =
+            static_cast<size_t>(std::count(text.begin() + static_cast<long>(headEnd),
+                                           text.begin() + static_cast<long>(tailStart), '\n'));
         out.push_back("……（省略了 " + count(lines) + " 行，" + count(tailStart - headEnd) +
                       " 字节）……");
     }
@@ -579,8 +589,8 @@ std::string where(const std::string &expected, const std::string &actual, bool a
     } else if (at >= actual.size()) {
         out += "期望“" + snippet(expected, at, false) + "”，实际的输出到此结束";
     } else {
-        out += "期望“" + snippet(expected, at, false) + "”，实际“" + snippet(actual, at, false) +
-               "”";
+        out +=
+            "期望“" + snippet(expected, at, false) + "”，实际“" + snippet(actual, at, false) + "”";
     }
     return out + "\n";
 }
@@ -602,13 +612,13 @@ std::string fileProblems(const Report &report, const CaseRun &run)
             out += "    " + name + "：期望和实际不是同一种（文件/文件夹）\n";
             break;
         case FileProblem::Different: {
-            out += "    文件 " + name + "：期望 " + count(problem.expected.size()) + " 字节，实际 " +
-                   count(problem.actual.size()) + " 字节；";
+            out += "    文件 " + name + "：期望 " + count(problem.expected.size()) +
+                   " 字节，实际 " + count(problem.actual.size()) + " 字节；";
             char offset[32];
             snprintf(offset, sizeof offset, "0x%llX",
                      static_cast<unsigned long long>(problem.offset));
-            out += "第一处不同在偏移 " + std::string(offset) + "（第 " +
-                   count(problem.offset + 1) + " 个字节）：";
+            out += "第一处不同在偏移 " + std::string(offset) + "（第 " + count(problem.offset + 1) +
+                   " 个字节）：";
             auto byteAt = [](const std::string &bytes, size_t at) {
                 return at < bytes.size() ? hexBytes(bytes.substr(at, 1)) : std::string("（结束）");
             };
@@ -658,7 +668,8 @@ std::string details(const Report &report, const CaseRun &run)
         out += numbered(expected);
         out += verdict.actualUtf8 ? "    实际的输出（按 UTF-8 解码）：\n" : "    实际的输出：\n";
         out += numbered(result.output, verdict.actualUtf8);
-        out += "    （· 是行末空格，\\n 是换行，\\r 是回车，\\t 是制表符，\\xNN 是无法解码的字节）\n";
+        out +=
+            "    （· 是行末空格，\\n 是换行，\\r 是回车，\\t 是制表符，\\xNN 是无法解码的字节）\n";
     }
     bool outputLimit = verdict.cause == causeOutputLimit;
     if (!verdict.judged.empty()) {
@@ -990,8 +1001,8 @@ void printFailures(Console &console, const Report &report)
         }
         out += "    用例：" + names + "\n";
         if (g < detailedCauses) {
-            out += "  例：" + caseName(*group.runs[0]->row) + "\n" +
-                   details(report, *group.runs[0]);
+            out +=
+                "  例：" + caseName(*group.runs[0]->row) + "\n" + details(report, *group.runs[0]);
         } else {
             out += "    （这些用例的详情见 --json）\n";
         }
@@ -1062,8 +1073,9 @@ void printSummary(Console &console, const Report &report)
         if (run.verdict.passed) {
             continue;
         }
-        auto found = std::find_if(causes.begin(), causes.end(),
-                                  [&](const auto &entry) { return entry.first == run.verdict.cause; });
+        auto found = std::find_if(causes.begin(), causes.end(), [&](const auto &entry) {
+            return entry.first == run.verdict.cause;
+        });
         if (found == causes.end()) {
             causes.push_back({run.verdict.cause, 1});
         } else {
@@ -1146,9 +1158,9 @@ std::string jsonReport(const Report &report)
         appendJsonString(&out, jsonHex(result.output));
         out += ",\"session\":";
         size_t sessionLeft = 0;
-        std::string view = sessionView(cutBytes(result.output, run.verdict.actualUtf8,
-                                                sessionSource, 0, &sessionLeft),
-                                       row.input, run.verdict.actualUtf8);
+        std::string view = sessionView(
+            cutBytes(result.output, run.verdict.actualUtf8, sessionSource, 0, &sessionLeft),
+            row.input, run.verdict.actualUtf8);
         appendJsonString(&out, cutBytes(gbkText(view), true, jsonHead, jsonTail, &left));
         out += ",\"notes\":";
         appendJsonList(&out, run.verdict.notes);

@@ -543,15 +543,16 @@ TEST(ReportLength, ExcerptKeepsFirstAndLastLinesWithWhatWasLeftOut)
     // "line 4".."line 9" with 7, "line 10".."line 99" with 8, 100 to 998 with 9).
     size_t leftBytes = 6 * 7 + 90 * 8 + 899 * 9;
     std::vector<std::string> expected = {
-        "line 1\n", "line 2\n", "line 3\n",
-        "……（省略了 995 行，" + std::to_string(leftBytes) + " 字节）……", "line 999\n",
-        "line 1000\n"};
+        "line 1\n",   "line 2\n",
+        "line 3\n",   "……（省略了 995 行，" + std::to_string(leftBytes) + " 字节）……",
+        "line 999\n", "line 1000\n"};
     EXPECT_EQ(lines, expected);
     // One long line without a newline is one line, cut in its middle.
     std::string longLine(1000, 'x');
     lines = selfcheck::excerptLines(longLine, false, excerpt, same);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], std::string(20, 'x') + "……（这一行省略了 970 字节）……" + std::string(10, 'x'));
+    EXPECT_EQ(lines[0],
+              std::string(20, 'x') + "……（这一行省略了 970 字节）……" + std::string(10, 'x'));
     // A cut never splits a GBK character: 张 is two bytes.
     std::string chinese;
     for (int i = 0; i < 200; i++) {
@@ -559,7 +560,8 @@ TEST(ReportLength, ExcerptKeepsFirstAndLastLinesWithWhatWasLeftOut)
     }
     lines = selfcheck::excerptLines(chinese, false, excerpt, same);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].substr(0, 21), "a张a张a张a张a张a张a张"); // 21 bytes: the 20th byte ends no character
+    EXPECT_EQ(lines[0].substr(0, 21),
+              "a张a张a张a张a张a张a张"); // 21 bytes: the 20th byte ends no character
     size_t left = 0;
     std::string kept = selfcheck::cutBytes(chinese, false, 20, 10, &left);
     EXPECT_EQ(kept.size() + left, chinese.size());
@@ -588,14 +590,16 @@ TEST(ReportLength, EachCauseIsExplainedOnceWithItsCases)
     EXPECT_EQ(occurrences(text, "提示语用 printf 输出"), 1u) << text;
     EXPECT_EQ(occurrences(text, "【提示后换行（prompt-newline）】12 个基本用例："), 1u) << text;
     // The cases it applies to, the first eight by name.
-    EXPECT_NE(text.find("用例：1：是正数；2：是正数；3：是正数；4：是正数；5：是正数；6：是正数；7：是正"
-                        "数；8：是正数……等 12 个"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("用例：1：是正数；2：是正数；3：是正数；4：是正数；5：是正数；6：是正数；7：是正"
+                  "数；8：是正数……等 12 个"),
+        std::string::npos)
         << text;
     // One session is shown for the cause, not twelve.
     EXPECT_EQ(occurrences(text, "你的程序的会话"), 2u) << text;
     std::string closing = text.substr(text.rfind("\n", text.size() - 2) + 1);
-    EXPECT_EQ(closing, "原因：提示后换行（prompt-newline） 12 个用例；输出不同（output） 1 个用例\n");
+    EXPECT_EQ(closing,
+              "原因：提示后换行（prompt-newline） 12 个用例；输出不同（output） 1 个用例\n");
     EXPECT_LE(lineCount(text), 80u) << text;
 }
 
@@ -615,7 +619,8 @@ TEST(Report, JsonCarriesHintsWarningsSessionAndMessage)
              std::string("\"actual_size\":"),
              std::string("\"actual_cut\":0"),
              std::string("\"causes\":[\"exit-status\"]"),
-             "\"hints\":[{\"code\":\"void-main\",\"text\":\"" + utf8(u8"提示：main 要写成 int main()"),
+             "\"hints\":[{\"code\":\"void-main\",\"text\":\"" +
+                 utf8(u8"提示：main 要写成 int main()"),
              "\"warnings\":[\"" + utf8(u8"fflush(stdin) 在 Windows 上会丢掉输入") + "\"]",
          }) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
@@ -631,8 +636,10 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
 {
     std::string oneLine = runawayLine();
     std::deque<Case> bad;
-    bad.push_back({.name = "bad", .input = "-1\n", .output = reask + "\n",
-                    .description = "-1分：成绩输入错误"});
+    bad.push_back({.name = "bad",
+                   .input = "-1\n",
+                   .output = reask + "\n",
+                   .description = "-1分：成绩输入错误"});
     selfcheck::Student student;
     student.name = "张三";
     for (const std::string &program : cases::allPrograms()) {
@@ -641,7 +648,8 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
         submission.file = program + ".cpp";
         for (int i = 0; i < 2; i++) {
             selfcheck::CaseRun run{.row = &bad.front(), .tier = harness::Tier::basic};
-            run.result = {.output = oneLine, .timedOut = true, .outputLimited = true, .inputRead = 3};
+            run.result = {
+                .output = oneLine, .timedOut = true, .outputLimited = true, .inputRead = 3};
             run.verdict = selfcheck::classify(bad.front(), run.result, submission.report.host);
             submission.report.runs.push_back(run);
         }
