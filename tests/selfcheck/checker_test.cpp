@@ -4,6 +4,7 @@
 #include "classify.h"
 #include "compile.h"
 #include "console.h"
+#include "platform.h"
 #include "report.h"
 #include "text.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -674,6 +676,33 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
     passing.submissions.push_back(submission);
     EXPECT_NE(selfcheck::classHtml({passing}, {}, "class", "").find(utf8(u8"所有用例都通过了")),
               std::string::npos);
+}
+
+// The class check's --out folder is made as mkdir -p makes it, and a
+// report that cannot be written whole leaves the last one in place.
+TEST(ReportFiles, OutFolderIsMadeAndAFailedWriteLeavesTheOldReport)
+{
+    std::string work = selfcheck::makeTemporaryFolder();
+    ASSERT_FALSE(work.empty());
+    std::string out = work + "/a/b/c";
+    EXPECT_TRUE(selfcheck::makeFolders(out + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(out));
+    std::string page = out + "/class-report.html";
+    ASSERT_TRUE(selfcheck::replaceFile(page, "old"));
+    ASSERT_TRUE(selfcheck::replaceFile(page, "new page"));
+    std::string bytes;
+    ASSERT_TRUE(selfcheck::readFile(page, &bytes));
+    EXPECT_EQ(bytes, "new page");
+    EXPECT_FALSE(std::filesystem::exists(page + ".new"));
+    // The new file cannot be made (its name is taken by a folder): the
+    // write fails and the report is the last whole one.
+    std::filesystem::create_directory(page + ".new");
+    EXPECT_FALSE(selfcheck::replaceFile(page, "half"));
+    ASSERT_TRUE(selfcheck::readFile(page, &bytes));
+    EXPECT_EQ(bytes, "new page");
+    // A file where a folder should be: no folder can be made there.
+    EXPECT_FALSE(selfcheck::makeFolders(page + "/sub"));
+    selfcheck::removeFolder(work);
 }
 
 } // namespace
