@@ -65,20 +65,6 @@ std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &row
     return list;
 }
 
-// The sandbox's limits name the cause themselves; the other ways a run can
-// end (crash, timeouts, output) classify() already tells.
-void noteLimitCause(const sandbox::Outcome &outcome, const sandbox::Limits &limits,
-                    Verdict *verdict)
-{
-    const char *limit = sandbox::classify(outcome, limits);
-    if (limit != nullptr &&
-        (strcmp(limit, sandbox::kMemoryLimit) == 0 || strcmp(limit, sandbox::kProcessLimit) == 0 ||
-         strcmp(limit, sandbox::kFileLimit) == 0)) {
-        verdict->passed = false;
-        verdict->cause = limit;
-    }
-}
-
 #ifdef _WIN32
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
@@ -117,9 +103,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             run.result.cpuSeconds < 0.5) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
-        run.verdict = classify(row, run.result, report->host);
-        noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
+        run.verdict = judge(row, run.result, sandbox::outcomeOf(run.result), sandbox::jobLimits(),
+                            report->host);
         report->runs.push_back(run);
+        if (report->onCase) {
+            report->onCase(report->runs.back());
+        }
     }
 }
 
@@ -222,6 +211,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     }
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
+    report->limits = caseLimits(report->timeLimit);
     for (size_t i = 0; i < list.size(); i++) {
         sandbox::Run run;
         run.argv = {program};
@@ -235,38 +225,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.limits = caseLimits(report->timeLimit);
         batch.runs.push_back(run);
     }
-    std::vector<sandbox::Outcome> outcomes;
-    sandbox::Confinement used = sandbox::Confinement::sandbox;
-    std::string why;
-    if (!sandbox::runBatch(batch, &outcomes, &used, &why)) {
-        throw std::runtime_error(why);
-    }
-    if (used == sandbox::Confinement::sandbox) {
-        report->confinementCode = "sandbox";
-    } else {
-        report->confinementCode = "limits-only";
-        report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
-    }
-    size_t first = 0;
-    if (target.source) {
-        const sandbox::Outcome &built = outcomes[0];
-        first = 1;
-        if (!built.started || built.exitStatus != 0) {
-            std::string output, errors;
-            readFile(io + "/build.out", &output);
-            readFile(io + "/build.err", &errors);
-            report->built = false;
-            report->buildOutput = output + errors;
-            if (built.timedOut || built.cpuTimeUsedUp) {
-                report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
-            } else if (!built.started) {
-                report->buildOutput += built.error + "\n";
-            }
-            return;
-        }
-    }
-    for (size_t i = 0; i < list.size(); i++) {
-        const sandbox::Outcome &outcome = outcomes[first + i];
+    // Each case is judged (and shown) as soon as its outcome is in; the
+    // build's outcome comes first.
+    size_t first = target.source ? 1 : 0;
+    bool buildFailed = false;
+    size_t judged = 0;
+    auto judgeCase = [&](size_t i, const sandbox::Outcome &outcome) {
         const sandbox::Run &planned = batch.runs[first + i];
         CaseRun run;
         run.row = list[i];
@@ -280,11 +244,54 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.outputLimited = outcome.outputCapped;
         result.timeLimit = report->timeLimit;
         result.seconds = outcome.seconds;
+        result.cpuSeconds = outcome.cpuSeconds;
         result.inputRead = outcome.inputOffset;
         result.files = harness::listFiles(planned.dir);
-        run.verdict = classify(*run.row, result, report->host);
-        noteLimitCause(outcome, planned.limits, &run.verdict);
+        run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
         report->runs.push_back(run);
+        judged = i + 1;
+        if (report->onCase) {
+            report->onCase(report->runs.back());
+        }
+    };
+    batch.onOutcome = [&](size_t index, const sandbox::Outcome &outcome) {
+        if (index < first) {
+            buildFailed = !outcome.started || outcome.exitStatus != 0;
+        } else if (!buildFailed && index - first == judged) {
+            judgeCase(index - first, outcome);
+        }
+    };
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::sandbox;
+    std::string why;
+    if (!sandbox::runBatch(batch, &outcomes, &used, &why)) {
+        throw std::runtime_error(why);
+    }
+    if (used == sandbox::Confinement::sandbox) {
+        report->confinementCode = "sandbox";
+    } else {
+        report->confinementCode = "limits-only";
+        report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
+    }
+    if (target.source) {
+        const sandbox::Outcome &built = outcomes[0];
+        if (!built.started || built.exitStatus != 0) {
+            std::string output, errors;
+            readFile(io + "/build.out", &output);
+            readFile(io + "/build.err", &errors);
+            report->built = false;
+            report->buildOutput = output + errors;
+            if (built.timedOut || built.cpuTimeUsedUp) {
+                report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
+            } else if (!built.started) {
+                report->buildOutput += built.error + "\n";
+            }
+            report->runs.clear();
+            return;
+        }
+    }
+    for (size_t i = judged; i < list.size(); i++) {
+        judgeCase(i, outcomes[first + i]);
     }
 }
 

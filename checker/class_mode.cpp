@@ -414,8 +414,8 @@ int classMain(int argc, char **argv, Console &console)
         console.text("\n");
         return 2;
     }
-    if (!isFolder(arguments.out)) {
-        console.text("找不到输出文件夹：");
+    if (!makeFolders(arguments.out)) {
+        console.text("无法建立输出文件夹：");
         console.raw(arguments.out);
         console.text("\n");
         return 2;
@@ -493,8 +493,8 @@ int classMain(int argc, char **argv, Console &console)
     std::string csvPath = arguments.out + separator() + "class-report.csv";
     std::string htmlPath = arguments.out + separator() + "class-report.html";
     std::string title = nameAsUtf8(arguments.folder);
-    if (!writeFile(csvPath, classCsv(students)) ||
-        !writeFile(htmlPath, classHtml(students, strays, title, notice))) {
+    if (!replaceFile(csvPath, classCsv(students)) ||
+        !replaceFile(htmlPath, classHtml(students, strays, title, notice))) {
         console.text("无法写入报告：");
         console.raw(arguments.out);
         console.text("\n");

@@ -86,31 +86,36 @@ std::string escapeHtml(const std::string &text)
     return out;
 }
 
-// What the terminal shows for the failed cases, as UTF-8 text.
+// What the terminal shows for the failed cases, as UTF-8 text: their
+// lines, then each cause with its cases and details, cut as the terminal
+// cuts them.
 std::string failedCasesText(const Report &report)
 {
-    FILE *buffer = tmpfile();
-    if (buffer == nullptr) {
-        return "";
-    }
-    {
-        Console console(buffer, true);
-        for (const CaseRun &run : report.runs) {
-            if (!run.verdict.passed) {
-                printCase(console, report, run);
-            }
-        }
-        console.flush();
-    }
     std::string text;
-    rewind(buffer);
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, buffer)) > 0) {
-        text.append(chunk, got);
+    Console console(&text, true);
+    for (const CaseRun &run : report.runs) {
+        if (!run.verdict.passed) {
+            printCase(console, report, run);
+        }
     }
-    fclose(buffer);
+    printFailures(console, report);
     return text;
+}
+
+std::string utf8Of(const std::string &gbk)
+{
+    std::string utf8;
+    return gbkToUtf8(gbk, &utf8) ? utf8 : nameAsUtf8(gbk);
+}
+
+bool anyFailed(const Report &report)
+{
+    for (const CaseRun &run : report.runs) {
+        if (!run.verdict.passed) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const char *const style = R"(
@@ -241,16 +246,16 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
             details += u(u8"<p>文件：") + escapeHtml(nameAsUtf8(found->file)) + "</p>\n";
             if (!report.built) {
                 details += u(u8"<p>编译失败，编译器的信息如下：</p>\n<pre class=\"build\">") +
-                           escapeHtml(nameAsUtf8(report.buildOutput)) + "</pre>\n";
+                           escapeHtml(utf8Of(buildMessage(report))) + "</pre>\n";
             } else {
                 details += u(u8"<p>基本：通过 ") + std::to_string(counts.basicPassed) + "/" +
                            std::to_string(counts.basicTotal) + u(u8"　健壮：通过 ") +
                            std::to_string(counts.robustPassed) + "/" +
                            std::to_string(counts.robustTotal) + "</p>\n";
-                std::string failed = failedCasesText(report);
-                details += failed.empty()
+                details += !anyFailed(report)
                                ? u(u8"<p>所有用例都通过了。</p>\n")
-                               : "<pre class=\"session\">" + escapeHtml(failed) + "</pre>\n";
+                               : "<pre class=\"session\">" + escapeHtml(failedCasesText(report)) +
+                                     "</pre>\n";
             }
             details += "</section>\n";
         }

@@ -6,20 +6,6 @@
 
 namespace selfcheck {
 
-const char *const causeTrailingSpace = "trailing-space";
-const char *const causeLineEnding = "line-ending";
-const char *const causeFinalNewline = "final-newline";
-const char *const causePromptNewline = "prompt-newline";
-const char *const causeEncodingUtf8 = "encoding-utf8";
-const char *const causePunctuationWidth = "punctuation-width";
-const char *const causeExitStatus = "exit-status";
-const char *const causeCrash = "crash";
-const char *const causeTimeoutWaitingInput = "timeout-waiting-input";
-const char *const causeTimeoutRunning = "timeout-running";
-const char *const causeOutputLimit = "output-limit";
-const char *const causeFiles = "files";
-const char *const causeOutput = "output";
-
 namespace {
 
 // Drops the CRs (one or more) before each LF.
@@ -214,16 +200,6 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
     }
 }
 
-bool crashed(const harness::Result &result, const Host &host)
-{
-    if (host.windows) {
-        // An exit code of 0xC0000000 or above is an NTSTATUS error code: the
-        // process ended by an exception.
-        return static_cast<unsigned>(result.status) >= 0xC0000000u;
-    }
-    return result.signal != 0;
-}
-
 } // namespace
 
 harness::Tier tierOn(const harness::Case &row, const Host &host)
@@ -279,24 +255,57 @@ void lineAndColumn(const std::string &text, size_t offset, size_t *line, size_t 
     }
 }
 
+sandbox::Outcome factsOf(const harness::Result &result, const Host &host)
+{
+    sandbox::Outcome facts;
+    facts.started = true;
+    facts.timedOut = result.timedOut && !result.outputLimited;
+    facts.outputCapped = result.outputLimited;
+    facts.cpuTimeUsedUp = result.cpuLimited;
+    facts.processLimitMessage = result.processLimited;
+    facts.allocationFailed = result.memoryLimited;
+    facts.inputOffset = result.inputRead;
+    facts.seconds = result.seconds;
+    facts.cpuSeconds = result.cpuSeconds;
+    facts.signal = host.windows ? 0 : result.signal;
+    unsigned long code = static_cast<unsigned long>(static_cast<unsigned>(result.status));
+    if (host.windows && !result.timedOut && (code & 0xF0000000UL) == 0xC0000000UL) {
+        // An NTSTATUS error code: the exception that ended the process.
+        facts.exception = code;
+    } else if (facts.signal == 0) {
+        facts.exitStatus = result.status;
+    }
+    return facts;
+}
+
+sandbox::Limits reportedLimits()
+{
+    sandbox::Limits limits;
+    limits.addressSpace = 0;
+    limits.processes = 0;
+    return limits;
+}
+
 Verdict classify(const harness::Case &row, const harness::Result &result, const Host &host)
+{
+    return judge(row, result, factsOf(result, host), reportedLimits(), host);
+}
+
+Verdict judge(const harness::Case &row, const harness::Result &result,
+              const sandbox::Outcome &facts, const sandbox::Limits &limits, const Host &host)
 {
     Verdict verdict;
     std::string expected = expectedConsole(row, host);
     verdict.actualUtf8 =
         expectsChinese(expected) && result.output != expected && isMultibyteUtf8(result.output);
-    if (result.outputLimited) { // before the time: a runaway is timed out too
-        verdict.cause = causeOutputLimit;
-        return verdict;
-    }
-    if (result.timedOut) {
-        bool consumed =
-            !row.input.empty() && result.inputRead >= static_cast<long long>(row.input.size());
-        verdict.cause = consumed ? causeTimeoutWaitingInput : causeTimeoutRunning;
-        return verdict;
-    }
-    if (crashed(result, host)) {
-        verdict.cause = causeCrash;
+    // How the run ended comes first: a run that was stopped, or crashed,
+    // is told so whatever it printed. The case says how much input there
+    // was to read.
+    sandbox::Outcome ended = facts;
+    ended.hasInput = true;
+    ended.inputSize = static_cast<long long>(row.input.size());
+    if (const char *cause = sandbox::classify(ended, limits)) {
+        verdict.cause = cause;
         return verdict;
     }
     bool outputFits;

@@ -1,8 +1,12 @@
-// Decides whether a run of a student's program matches a case, and if not,
-// the one likely cause, named by a stable code that tools read.
+// The judge: decides from what the runner saw of a run (how it ended, what
+// it printed and left in its folder) whether it matches its case, and if
+// not, the one likely cause, named by a stable code (causes.h). Nothing
+// else names causes: the runners report facts, the reports render them.
 #ifndef SELFCHECK_CLASSIFY_H
 #define SELFCHECK_CLASSIFY_H
 
+#include "checker/causes.h"
+#include "checker/sandbox.h"
 #include "harness/core.h"
 
 #include <string>
@@ -14,21 +18,6 @@ namespace selfcheck {
 struct Host {
     bool windows = false; // console newline CR LF, text files byte for byte
 };
-
-// Cause codes, as the machine-readable output names them.
-extern const char *const causeTrailingSpace;
-extern const char *const causeLineEnding;
-extern const char *const causeFinalNewline;
-extern const char *const causePromptNewline;
-extern const char *const causeEncodingUtf8;
-extern const char *const causePunctuationWidth;
-extern const char *const causeExitStatus;
-extern const char *const causeCrash;
-extern const char *const causeTimeoutWaitingInput;
-extern const char *const causeTimeoutRunning;
-extern const char *const causeOutputLimit;
-extern const char *const causeFiles;
-extern const char *const causeOutput;
 
 // A data file that is missing, extra or different afterwards.
 struct FileProblem {
@@ -58,6 +47,19 @@ harness::Tier tierOn(const harness::Case &row, const Host &host);
 // The console text the row expects on the host: "\n" is CR LF on Windows.
 std::string expectedConsole(const harness::Case &row, const Host &host);
 
+// The judge. `facts` tells how the run ended (the sandbox's or the job's
+// outcome), judged by the limits it ran with; `result` holds what it
+// printed, its exit status and its files.
+Verdict judge(const harness::Case &row, const harness::Result &result,
+              const sandbox::Outcome &facts, const sandbox::Limits &limits, const Host &host);
+
+// The facts a harness result holds (a run through the harness's runner),
+// and the limits such a run is judged by: only what the runner reported
+// counts, as it keeps its own memory and process limits.
+sandbox::Outcome factsOf(const harness::Result &result, const Host &host);
+sandbox::Limits reportedLimits();
+
+// The judge for a run known by its harness result alone.
 Verdict classify(const harness::Case &row, const harness::Result &result, const Host &host);
 
 // The first byte at which the two texts differ (their common length when

@@ -15,6 +15,19 @@ Console::Console(FILE *stream, bool utf8) : stream_(stream), utf8_(utf8)
 {
 }
 
+Console::Console(std::string *sink, bool utf8) : sink_(sink), utf8_(utf8)
+{
+}
+
+void Console::write(const char *bytes, size_t size)
+{
+    if (sink_ != nullptr) {
+        sink_->append(bytes, size);
+    } else {
+        fwrite(bytes, 1, size, stream_);
+    }
+}
+
 bool Console::localeIsUtf8()
 {
 #ifdef _WIN32
@@ -32,7 +45,7 @@ bool Console::localeIsUtf8()
 void Console::text(const std::string &gbk)
 {
     if (!utf8_) {
-        fwrite(gbk.data(), 1, gbk.size(), stream_);
+        write(gbk.data(), gbk.size());
         return;
     }
     std::string converted;
@@ -41,26 +54,28 @@ void Console::text(const std::string &gbk)
         converted.clear();
         gbkToUtf8(visibleGbk(gbk), &converted);
     }
-    fwrite(converted.data(), 1, converted.size(), stream_);
+    write(converted.data(), converted.size());
 }
 
 void Console::mark(bool passed)
 {
     if (utf8_) {
-        fputs(passed ? "\xE2\x9C\x93" : "\xE2\x9C\x97", stream_);
+        write(passed ? "\xE2\x9C\x93" : "\xE2\x9C\x97", 3);
     } else {
-        fputs(passed ? "\xA1\xCC" : "\xA1\xC1", stream_); // √ and × in GBK
+        write(passed ? "\xA1\xCC" : "\xA1\xC1", 2); // √ and × in GBK
     }
 }
 
 void Console::raw(const std::string &bytes)
 {
-    fwrite(bytes.data(), 1, bytes.size(), stream_);
+    write(bytes.data(), bytes.size());
 }
 
 void Console::flush()
 {
-    fflush(stream_);
+    if (stream_ != nullptr) {
+        fflush(stream_);
+    }
 }
 
 } // namespace selfcheck

@@ -13,6 +13,8 @@ namespace selfcheck {
 class Console {
   public:
     Console(FILE *stream, bool utf8);
+    // Into a string instead of a stream (the class check's page).
+    Console(std::string *sink, bool utf8);
 
     // UTF-8 when the locale of the environment says so (never on Windows).
     static bool localeIsUtf8();
@@ -25,7 +27,10 @@ class Console {
     void flush();
 
   private:
-    FILE *stream_;
+    void write(const char *bytes, size_t size);
+
+    FILE *stream_ = nullptr;
+    std::string *sink_ = nullptr;
     bool utf8_;
 };
 

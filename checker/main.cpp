@@ -19,7 +19,10 @@
 #include "text.h"
 #include "checker/sandbox.h"
 
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -133,8 +136,7 @@ void printCommand(Console &console, const selfcheck::Target &target)
     console.flush();
 }
 
-// The habits of the source that behave differently on Windows, whatever
-// the verdict.
+// The lines about the source that hold whatever the verdict.
 void printWarnings(Console &console, const selfcheck::Report &report)
 {
     for (const selfcheck::SourceWarning &warning : report.hints.warnings) {
@@ -142,31 +144,28 @@ void printWarnings(Console &console, const selfcheck::Report &report)
     }
 }
 
-void printBuildFailure(Console &console, const selfcheck::Report &report)
+// Prints each case's line as soon as it is judged, under the heading of
+// its tier (basic cases run first). The confinement's notice comes first
+// when it is known by then (*noticed says whether it was printed).
+std::function<void(const selfcheck::CaseRun &)>
+caseLines(Console &console, const selfcheck::Report &report, std::shared_ptr<bool> noticed)
 {
-    console.text("编译失败，编译器的信息如下：\n");
-    console.raw(report.buildOutput);
-    if (!report.buildOutput.empty() && report.buildOutput.back() != '\n') {
-        console.raw("\n");
-    }
-    printWarnings(console, report);
-    console.text("\n结论：没有通过（编译失败）。\n");
-}
-
-// Every case run, basic cases first, under the heading of its tier.
-void printCases(Console &console, const selfcheck::Report &report)
-{
-    bool headed[2] = {false, false};
-    for (const selfcheck::CaseRun &run : report.runs) {
-        int tier = run.tier == harness::Tier::basic ? 0 : 1;
-        if (!headed[tier]) {
+    auto headed = std::make_shared<std::array<bool, 2>>();
+    return [&console, &report, headed, noticed](const selfcheck::CaseRun &run) {
+        if (!*noticed && !report.confinement.empty()) {
+            *noticed = true;
+            console.text(report.confinement + "\n");
+        }
+        size_t tier = run.tier == harness::Tier::basic ? 0 : 1;
+        if (!(*headed)[tier]) {
             console.text(tier == 0
                              ? "\n基本用例（决定结论）：\n"
                              : "\n健壮用例（本项目对错误输入和文件故障的处理，只作参考）：\n");
-            headed[tier] = true;
+            (*headed)[tier] = true;
         }
         selfcheck::printCase(console, report, run);
-    }
+        console.flush();
+    };
 }
 
 int check(Console &console, const Arguments &arguments)
@@ -217,6 +216,11 @@ int check(Console &console, const Arguments &arguments)
     if (!quiet && target.source) {
         printCommand(console, target);
     }
+    auto noticed = std::make_shared<bool>(false);
+    if (!quiet) {
+        printWarnings(console, report);
+        report.onCase = caseLines(console, report, noticed);
+    }
     try {
         selfcheck::runChecks(target, rows, work, &report);
     } catch (...) {
@@ -224,14 +228,13 @@ int check(Console &console, const Arguments &arguments)
         throw;
     }
     if (!quiet) {
-        if (!report.confinement.empty()) {
-            console.text(report.confinement + "\n");
+        if (!*noticed && !report.confinement.empty()) {
+            console.text((report.runs.empty() ? "" : "\n") + report.confinement + "\n");
         }
         if (!report.built) {
-            printBuildFailure(console, report);
+            selfcheck::printBuildFailure(console, report);
         } else {
-            printWarnings(console, report);
-            printCases(console, report);
+            selfcheck::printFailures(console, report);
             selfcheck::printSummary(console, report);
         }
     }

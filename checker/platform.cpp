@@ -32,17 +32,36 @@ bool readFile(const std::string &path, std::string *bytes)
     return true;
 }
 
-bool writeFile(const std::string &path, const std::string &bytes)
+bool makeFolders(const std::string &path)
 {
-    for (size_t at = 1; at < path.size(); at++) {
-        if (path[at] == '/' || path[at] == '\\') {
-            std::string folder = path.substr(0, at);
+    std::string folder = path;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
+        folder.pop_back();
+    }
+    for (size_t at = 1; at <= folder.size(); at++) {
+        if (at == folder.size() || folder[at] == '/' || folder[at] == '\\') {
+            std::string part = folder.substr(0, at);
 #ifdef _WIN32
-            CreateDirectoryA(folder.c_str(), nullptr);
+            CreateDirectoryA(part.c_str(), nullptr);
 #else
-            mkdir(folder.c_str(), 0755);
+            mkdir(part.c_str(), 0755);
 #endif
         }
+    }
+#ifdef _WIN32
+    DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+bool writeFile(const std::string &path, const std::string &bytes)
+{
+    size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0) {
+        makeFolders(path.substr(0, slash));
     }
     FILE *file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -50,6 +69,24 @@ bool writeFile(const std::string &path, const std::string &bytes)
     }
     bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && ok;
+}
+
+bool replaceFile(const std::string &path, const std::string &bytes)
+{
+    std::string fresh = path + ".new";
+    if (!writeFile(fresh, bytes)) {
+        remove(fresh.c_str());
+        return false;
+    }
+#ifdef _WIN32
+    bool moved = MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    bool moved = rename(fresh.c_str(), path.c_str()) == 0;
+#endif
+    if (!moved) {
+        remove(fresh.c_str());
+    }
+    return moved;
 }
 
 char separator()

@@ -10,6 +10,12 @@ namespace selfcheck {
 bool readFile(const std::string &path, std::string *bytes);
 // Writes the file, making the folders on its way.
 bool writeFile(const std::string &path, const std::string &bytes);
+// The same through a new file that then takes the old one's place: a write
+// that fails (a full disk) leaves the old file, or none, never a part.
+bool replaceFile(const std::string &path, const std::string &bytes);
+// Makes the folder and those on its way, as mkdir -p does; true when the
+// folder is there afterwards.
+bool makeFolders(const std::string &path);
 bool isRegularFile(const std::string &path);
 std::string absolutePath(const std::string &path);
 // A new empty folder under the temporary folder, or "" when none can be made.

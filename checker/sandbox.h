@@ -12,6 +12,9 @@
 #ifndef SELFCHECK_SANDBOX_H
 #define SELFCHECK_SANDBOX_H
 
+#include "checker/causes.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,14 +24,15 @@
 
 namespace sandbox {
 
-// Cause codes of the limits, beside the checker's own codes.
-inline constexpr const char *kMemoryLimit = "memory-limit";
-inline constexpr const char *kProcessLimit = "process-limit";
-inline constexpr const char *kFileLimit = "file-limit";
-inline constexpr const char *kOutputLimit = "output-limit";
-inline constexpr const char *kTimeoutRunning = "timeout-running";
-inline constexpr const char *kTimeoutWaitingInput = "timeout-waiting-input";
-inline constexpr const char *kCrash = "crash";
+// The cause codes of how a run ended (the catalogue's, kept here under the
+// sandbox's own names).
+inline constexpr const char *kMemoryLimit = selfcheck::causeMemoryLimit;
+inline constexpr const char *kProcessLimit = selfcheck::causeProcessLimit;
+inline constexpr const char *kFileLimit = selfcheck::causeFileLimit;
+inline constexpr const char *kOutputLimit = selfcheck::causeOutputLimit;
+inline constexpr const char *kTimeoutRunning = selfcheck::causeTimeoutRunning;
+inline constexpr const char *kTimeoutWaitingInput = selfcheck::causeTimeoutWaitingInput;
+inline constexpr const char *kCrash = selfcheck::causeCrash;
 
 // Limits for one run. Sizes in bytes; 0 leaves a limit unset.
 struct Limits {
@@ -41,7 +45,8 @@ struct Limits {
     long long outputBytes = 1 << 20; // kept of standard output (and of errors)
 };
 
-// What the runner saw of one finished run.
+// What the runner saw of one finished run: facts only. Which cause they
+// make is the judge's (classify() below, and selfcheck::judge for a case).
 struct Outcome {
     bool started = false;             // false: skipped, or the program could not start
     int exitStatus = -1;              // when it exited by itself
@@ -59,12 +64,19 @@ struct Outcome {
     bool hasInput = false;            // standard input was a file of the case
     long long inputOffset = 0;        // how far the program read it
     long long inputSize = 0;
-    double seconds = 0;
-    std::string error{}; // why it did not start
+    // When it was stopped: whether it was blocked reading standard input,
+    // and whether the runner could tell at all (waitingKnown false: the
+    // judge falls back on how much of the input was read).
+    bool waitingForInput = false;
+    bool waitingKnown = false;
+    double seconds = 0;    // wall-clock time
+    double cpuSeconds = 0; // processor time
+    std::string error{};   // why it did not start
 };
 
-// The limit or fault that ended a run, as a cause code, or nullptr when the
-// run ended by itself (its output and status are then compared as usual).
+// How the run ended, as a cause code, or nullptr when it ended by itself
+// (its output, status and files are then compared). This is the judge's
+// first step; selfcheck::judge takes its answer for every case.
 // The limits are told apart from a plain crash by what the runner saw:
 // - memory-limit: the run failed (signal, exception or non-zero status) and
 //   either an allocation failed, or its address space had reached half of
@@ -73,7 +85,12 @@ struct Outcome {
 // - process-limit: it had as many processes as the limit allows, or the
 //   job refused one;
 // - file-limit: SIGXFSZ, or a file in its folder has the limit's size (the
-//   program ignored SIGXFSZ and its write failed with EFBIG).
+//   program ignored SIGXFSZ and its write failed with EFBIG);
+// - a timeout is timeout-waiting-input when the run was stopped blocked on
+//   reading standard input, timeout-running otherwise. When the runner
+//   cannot tell (waitingKnown false), a run that had read all of a
+//   non-empty input counts as waiting: it is reading past the end, or
+//   asking again at the end of input.
 inline const char *classify(const Outcome &run, const Limits &limits)
 {
     if (!run.started) {
@@ -95,10 +112,10 @@ inline const char *classify(const Outcome &run, const Limits &limits)
         return kOutputLimit;
     }
     if (run.timedOut || run.cpuTimeUsedUp) {
-        if (run.hasInput && !run.cpuTimeUsedUp && run.inputOffset >= run.inputSize) {
-            return kTimeoutWaitingInput;
-        }
-        return kTimeoutRunning;
+        bool waiting = run.waitingKnown
+                           ? run.waitingForInput
+                           : run.hasInput && run.inputSize > 0 && run.inputOffset >= run.inputSize;
+        return waiting ? kTimeoutWaitingInput : kTimeoutRunning;
     }
     if (run.signal != 0 || run.exception != 0) {
         return kCrash;
@@ -132,6 +149,9 @@ struct Batch {
     std::vector<Run> runs{};
     std::string executor{};  // the binary that runs the batch; empty: this program
     bool limitsOnly = false; // run without the sandbox even when it is available
+    // Called with each run's outcome as soon as it is known, in order, and
+    // before runBatch returns (so a report can show each case as it ends).
+    std::function<void(size_t index, const Outcome &outcome)> onOutcome{};
 };
 
 // The texts the checker shows, in UTF-8 whatever the execution charset.

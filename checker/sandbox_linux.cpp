@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -72,7 +73,8 @@ std::vector<char *> cArgs(std::vector<std::string> &args)
 
 // Runs a command and returns its exit status (or -1), with its standard
 // error in *errors. It is killed when it takes more than `seconds`.
-int runQuietly(std::vector<std::string> args, std::string *errors, double seconds)
+int runQuietly(std::vector<std::string> args, std::string *errors, double seconds,
+               const std::function<void()> &tick = {})
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -101,7 +103,13 @@ int runQuietly(std::vector<std::string> args, std::string *errors, double second
             kill(pid, SIGKILL);
             break;
         }
-        if (poll(&ready, 1, static_cast<int>(left * 1000) + 1) <= 0) {
+        // With a tick, every fifth of a second at least.
+        double wait = tick ? std::min(left, 0.2) : left;
+        int polled = poll(&ready, 1, static_cast<int>(wait * 1000) + 1);
+        if (tick) {
+            tick();
+        }
+        if (polled <= 0) {
             continue;
         }
         char buffer[4096];
@@ -933,16 +941,28 @@ int startExecutor(const Batch &batch, const std::string &executor, bool confined
         seconds += run.limits.wallMilliseconds / 1000.0 + 2;
     }
     unlink(resultFile.c_str());
-    int status = runQuietly(args, errors, seconds);
     outcomes->clear();
-    std::ifstream in(resultFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        Outcome outcome;
-        if (readOutcome(line, &outcome)) {
-            outcomes->push_back(outcome);
+    // The outcome file grows by a line as each run ends; every whole line
+    // is read as soon as it is there.
+    size_t readUpTo = 0;
+    auto collect = [&]() {
+        std::string bytes;
+        std::ifstream in(resultFile, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        size_t end;
+        while ((end = bytes.find('\n', readUpTo)) != std::string::npos) {
+            Outcome outcome;
+            if (readOutcome(bytes.substr(readUpTo, end - readUpTo), &outcome)) {
+                outcomes->push_back(outcome);
+                if (batch.onOutcome) {
+                    batch.onOutcome(outcomes->size() - 1, outcome);
+                }
+            }
+            readUpTo = end + 1;
         }
-    }
+    };
+    int status = runQuietly(args, errors, seconds, collect);
+    collect();
     return status;
 }
 

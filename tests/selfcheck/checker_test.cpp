@@ -1,13 +1,21 @@
 // The self-check's judgement of runs it did not make: each row is a case, a
 // made-up result and the cause the student must be told.
+#include "class_mode.h"
 #include "classify.h"
 #include "compile.h"
+#include "console.h"
+#include "platform.h"
 #include "report.h"
 #include "text.h"
 
+#include "cases/cases.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <deque>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -475,7 +483,7 @@ TEST(Report, JsonCarriesTheResultsAsUtf8)
     std::string json = selfcheck::jsonReport(report);
     for (const std::string &part : {
              std::string(
-                 "{\"program\":\"sign_check\",\"warnings\":[],\"verdict\":\"fail\",\"cases\":[{"),
+                 "{\"program\":\"sign_check\",\"verdict\":\"fail\",\"cases\":[{"),
              std::string("\"name\":\"positive\",\"tier\":\"basic\""),
              "\"description\":\"" + utf8(u8"5：是正数") + "\"",
              std::string("\"passed\":false,\"cause\":\"final-newline\""),
@@ -492,12 +500,314 @@ TEST(Report, JsonCarriesTheResultsAsUtf8)
     // The warnings the terminal shows, a build failure's too.
     unbuilt.hints = selfcheck::findHints("#include <cstdio>\nvoid main()\n{\n}\n");
     EXPECT_EQ(selfcheck::jsonReport(unbuilt),
-              "{\"program\":\"sign_check\",\"warnings\":[{\"code\":\"void-main\",\"line\":2,"
+              "{\"program\":\"sign_check\",\"verdict\":\"build-error\",\"build_output\":"
+              "\"a.cpp:1: error: 'x' was not declared\\n\",\"build_output_cut\":0,\"cases\":[],"
+              "\"causes\":[],\"hints\":[],\"warnings\":[{\"code\":\"void-main\",\"line\":2,"
               "\"message\":\"" +
                   utf8(u8"main 要写成 int main()，并以 return 0; 结束。void main 不是标准 "
                        u8"C/C++，g++ 不接受它。") +
-                  "\"}],\"verdict\":\"build-error\",\"build_output\":"
-                  "\"a.cpp:1: error: 'x' was not declared\\n\",\"cases\":[]}\n");
+                  "\"}]}\n");
+}
+
+// The judge takes the runner's word on whether a stopped run was waiting
+// for input; only when the runner cannot tell does the input read decide.
+TEST(Judge, TimeoutCauseFollowsWhatTheRunnerSaw)
+{
+    struct Stopped {
+        const char *name;
+        bool known, waiting;
+        long long read; // of the case's 2 bytes
+        const char *cause;
+    };
+    const Stopped stops[] = {
+        {"blocked_on_read", true, true, 2, "timeout-waiting-input"},
+        {"blocked_before_the_end", true, true, 0, "timeout-waiting-input"},
+        {"loops_after_reading_all", true, false, 2, "timeout-running"},
+        {"unknown_all_read", false, false, 2, "timeout-waiting-input"},
+        {"unknown_input_left", false, false, 0, "timeout-running"},
+    };
+    Case row = {.input = "5\n", .output = prompt + "5是正数\n"};
+    Result result = {.output = prompt, .timedOut = true};
+    for (const Stopped &stopped : stops) {
+        sandbox::Outcome facts;
+        facts.started = true;
+        facts.timedOut = true;
+        facts.waitingKnown = stopped.known;
+        facts.waitingForInput = stopped.waiting;
+        facts.inputOffset = stopped.read;
+        selfcheck::Verdict verdict =
+            selfcheck::judge(row, result, facts, sandbox::Limits{}, Host{});
+        EXPECT_EQ(verdict.cause, stopped.cause) << stopped.name;
+    }
+}
+
+// --- the report as a student meets it --------------------------------------
+
+// A report of made-up runs: the rows live as long as the report.
+struct MadeReport {
+    std::deque<Case> rows;
+    selfcheck::Report report;
+
+    void add(Case row, Result result, harness::Tier tier = harness::Tier::basic)
+    {
+        rows.push_back(row);
+        selfcheck::CaseRun run{.row = &rows.back(), .tier = tier, .result = result};
+        run.verdict = selfcheck::classify(rows.back(), result, report.host);
+        report.runs.push_back(run);
+    }
+
+    // What the terminal shows after the build: the case lines, the
+    // failures by cause, the summary; GBK.
+    std::string terminal() const
+    {
+        std::string text;
+        selfcheck::Console console(&text, false);
+        for (const selfcheck::CaseRun &run : report.runs) {
+            selfcheck::printCase(console, report, run);
+        }
+        selfcheck::printFailures(console, report);
+        selfcheck::printSummary(console, report);
+        return text;
+    }
+};
+
+size_t occurrences(const std::string &text, const std::string &part)
+{
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        found++;
+    }
+    return found;
+}
+
+size_t lineCount(const std::string &text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A letter_grade that asks again at every bad input, as a runaway prints
+// it: the prompt and the complaint, again and again without a newline,
+// up to the output cap; and one that asks again on a new line each time.
+const std::string reask = "请输入成绩（0-100）：成绩输入错误！";
+
+std::string runawayLine()
+{
+    std::string output;
+    while (output.size() < (1u << 20)) {
+        output += reask;
+    }
+    return output;
+}
+
+TEST(ReportLength, RunawayOutputIsCutByLinesAndBytes)
+{
+    MadeReport made;
+    made.report.program = "letter_grade";
+    std::string oneLine = runawayLine();
+    std::string manyLines;
+    while (manyLines.size() < (1u << 20)) {
+        manyLines += reask + "\n";
+    }
+    for (int i = 0; i < 20; i++) {
+        Case row = {.name = "bad" + std::to_string(i),
+                    .input = std::to_string(-i - 1) + "\n",
+                    .output = reask + "\n",
+                    .description = std::to_string(-i - 1) + "分：成绩输入错误"};
+        made.add(row, {.output = i % 2 == 0 ? oneLine : manyLines,
+                       .timedOut = true,
+                       .outputLimited = true,
+                       .inputRead = 3});
+    }
+    std::string text = made.terminal();
+    EXPECT_LE(lineCount(text), 150u) << text.substr(0, 4000);
+    EXPECT_LE(text.size(), 24u * 1024) << text.substr(0, 4000);
+    // The first case of the cause is shown, by its first and last part:
+    // its 1 MB line counts as one line, cut by bytes.
+    size_t cut = oneLine.size() - 160 - 60;
+    EXPECT_NE(text.find("这一行省略了 "), std::string::npos);
+    EXPECT_NE(text.find(reask.substr(0, 20)), std::string::npos);
+    EXPECT_LT(cut, oneLine.size());
+    EXPECT_NE(text.find("【输出太多（output-limit）】20 个基本用例"), std::string::npos) << text;
+    EXPECT_NE(text.find("原因：输出太多（output-limit） 20 个用例"), std::string::npos) << text;
+
+    // The JSON keeps more, but it is capped as well.
+    std::string json = selfcheck::jsonReport(made.report);
+    EXPECT_LE(json.size(), 20u * 64 * 1024);
+    EXPECT_NE(json.find("\"actual_size\":" + std::to_string(oneLine.size())), std::string::npos);
+}
+
+TEST(ReportLength, ExcerptKeepsFirstAndLastLinesWithWhatWasLeftOut)
+{
+    std::string text;
+    for (int i = 1; i <= 1000; i++) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    selfcheck::Excerpt excerpt{.headLines = 3, .tailLines = 2, .lineHead = 20, .lineTail = 10};
+    auto same = [](const std::string &piece) { return piece; };
+    std::vector<std::string> lines = selfcheck::excerptLines(text, false, excerpt, same);
+    // 1000 lines: 3 + 2 shown; lines 4 to 998 (995 lines of 9 bytes but
+    // "line 4".."line 9" with 7, "line 10".."line 99" with 8, 100 to 998 with 9).
+    size_t leftBytes = 6 * 7 + 90 * 8 + 899 * 9;
+    std::vector<std::string> expected = {
+        "line 1\n",   "line 2\n",
+        "line 3\n",   "……（省略了 995 行，" + std::to_string(leftBytes) + " 字节）……",
+        "line 999\n", "line 1000\n"};
+    EXPECT_EQ(lines, expected);
+    // One long line without a newline is one line, cut in its middle.
+    std::string longLine(1000, 'x');
+    lines = selfcheck::excerptLines(longLine, false, excerpt, same);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              std::string(20, 'x') + "……（这一行省略了 970 字节）……" + std::string(10, 'x'));
+    // A cut never splits a GBK character: 张 is two bytes.
+    std::string chinese;
+    for (int i = 0; i < 200; i++) {
+        chinese += "a张";
+    }
+    lines = selfcheck::excerptLines(chinese, false, excerpt, same);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 21),
+              "a张a张a张a张a张a张a张"); // 21 bytes: the 20th byte ends no character
+    size_t left = 0;
+    std::string kept = selfcheck::cutBytes(chinese, false, 20, 10, &left);
+    EXPECT_EQ(kept.size() + left, chinese.size());
+    EXPECT_EQ(kept.substr(0, 21), "a张a张a张a张a张a张a张");
+}
+
+// A prompt printed with puts fails every basic case of sign_check the same
+// way: the cause is explained once, with the cases it applies to, and the
+// closing line names it.
+TEST(ReportLength, EachCauseIsExplainedOnceWithItsCases)
+{
+    MadeReport made;
+    made.report.program = "sign_check";
+    for (int n = 1; n <= 12; n++) {
+        std::string number = std::to_string(n);
+        made.add({.name = "n" + number,
+                  .input = number + "\n",
+                  .output = prompt + number + "是正数\n",
+                  .description = number + "：是正数"},
+                 {.output = prompt + "\n" + number + "是正数\n", .status = 0});
+    }
+    made.add({.name = "letter", .input = "x\n", .output = prompt + "输入错误！\n"},
+             {.output = prompt + "\n0是正数\n", .status = 0}, harness::Tier::robust);
+    std::string text = made.terminal();
+    EXPECT_EQ(occurrences(text, "提示语后面换了行"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "提示语用 printf 输出"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "【提示后换行（prompt-newline）】12 个基本用例："), 1u) << text;
+    // The cases it applies to, the first eight by name.
+    EXPECT_NE(
+        text.find("用例：1：是正数；2：是正数；3：是正数；4：是正数；5：是正数；6：是正数；7：是正"
+                  "数；8：是正数……等 12 个"),
+        std::string::npos)
+        << text;
+    // One session is shown for the cause, not twelve.
+    EXPECT_EQ(occurrences(text, "你的程序的会话"), 2u) << text;
+    std::string closing = text.substr(text.rfind("\n", text.size() - 2) + 1);
+    EXPECT_EQ(closing,
+              "原因：提示后换行（prompt-newline） 12 个用例；输出不同（output） 1 个用例\n");
+    EXPECT_LE(lineCount(text), 80u) << text;
+}
+
+TEST(Report, JsonCarriesHintsWarningsSessionAndMessage)
+{
+    MadeReport made;
+    made.report.program = "sign_check";
+    made.report.hints.pause = true;
+    made.report.hints.warnings = {{"fflush-stdin", 4, "fflush(stdin) 在 Windows 上会丢掉输入"}};
+    made.add({.name = "positive", .input = "5\n", .output = prompt + "5是正数\n"},
+             {.output = prompt + "5是正数\n", .status = 1});
+    std::string json = selfcheck::jsonReport(made.report);
+    for (const std::string &part : {
+             "\"session\":\"" + utf8(u8"请输入一个整数：5\\n5是正数\\n") + "\"",
+             std::string("\"cause\":\"exit-status\""),
+             "\"message\":\"" + utf8(u8"    原因：输出正确，但退出状态不对：期望 0，实际 1。"),
+             std::string("\"actual_size\":"),
+             std::string("\"actual_cut\":0"),
+             std::string("\"causes\":[\"exit-status\"]"),
+             "\"hints\":[{\"code\":\"pause-getch\",\"text\":\"" +
+                 utf8(u8"提示：源文件里的 system("),
+             "\"warnings\":[{\"code\":\"fflush-stdin\",\"line\":4,\"message\":\"" +
+                 utf8(u8"fflush(stdin) 在 Windows 上会丢掉输入") + "\"}]",
+         }) {
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+    }
+    // The terminal shows the same hint.
+    EXPECT_NE(made.terminal().find("提示：源文件里的 system(\"pause\")"), std::string::npos);
+}
+
+// The class check's page renders a cell's details in memory: a failing
+// program's cell shows its failed case, never that all cases passed, and a
+// class of runaway programs gives a page of bounded size.
+TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
+{
+    std::string oneLine = runawayLine();
+    std::deque<Case> bad;
+    bad.push_back({.name = "bad",
+                   .input = "-1\n",
+                   .output = reask + "\n",
+                   .description = "-1分：成绩输入错误"});
+    selfcheck::Student student;
+    student.name = "张三";
+    for (const std::string &program : cases::allPrograms()) {
+        selfcheck::Submission submission;
+        submission.program = program;
+        submission.file = program + ".cpp";
+        for (int i = 0; i < 2; i++) {
+            selfcheck::CaseRun run{.row = &bad.front(), .tier = harness::Tier::basic};
+            run.result = {
+                .output = oneLine, .timedOut = true, .outputLimited = true, .inputRead = 3};
+            run.verdict = selfcheck::classify(bad.front(), run.result, submission.report.host);
+            submission.report.runs.push_back(run);
+        }
+        student.submissions.push_back(submission);
+    }
+    std::string page = selfcheck::classHtml({student}, {}, "class", "");
+    EXPECT_EQ(page.find(utf8(u8"所有用例都通过了")), std::string::npos);
+    EXPECT_EQ(occurrences(page, utf8(u8"【输出太多（output-limit）】2 个基本用例")),
+              cases::allPrograms().size());
+    // 40 students of 34 such programs: at most a few tens of MB.
+    EXPECT_LE(page.size() * 40, 40u << 20) << page.size();
+    RecordProperty("page_bytes_per_student", static_cast<int>(page.size()));
+
+    // A passing program's cell says so.
+    selfcheck::Student passing;
+    passing.name = "李四";
+    selfcheck::Submission submission;
+    submission.program = cases::allPrograms().front();
+    selfcheck::CaseRun run{.row = &bad.front(), .tier = harness::Tier::basic};
+    run.verdict.passed = true;
+    submission.report.runs.push_back(run);
+    passing.submissions.push_back(submission);
+    EXPECT_NE(selfcheck::classHtml({passing}, {}, "class", "").find(utf8(u8"所有用例都通过了")),
+              std::string::npos);
+}
+
+// The class check's --out folder is made as mkdir -p makes it, and a
+// report that cannot be written whole leaves the last one in place.
+TEST(ReportFiles, OutFolderIsMadeAndAFailedWriteLeavesTheOldReport)
+{
+    std::string work = selfcheck::makeTemporaryFolder();
+    ASSERT_FALSE(work.empty());
+    std::string out = work + "/a/b/c";
+    EXPECT_TRUE(selfcheck::makeFolders(out + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(out));
+    std::string page = out + "/class-report.html";
+    ASSERT_TRUE(selfcheck::replaceFile(page, "old"));
+    ASSERT_TRUE(selfcheck::replaceFile(page, "new page"));
+    std::string bytes;
+    ASSERT_TRUE(selfcheck::readFile(page, &bytes));
+    EXPECT_EQ(bytes, "new page");
+    EXPECT_FALSE(std::filesystem::exists(page + ".new"));
+    // The new file cannot be made (its name is taken by a folder): the
+    // write fails and the report is the last whole one.
+    std::filesystem::create_directory(page + ".new");
+    EXPECT_FALSE(selfcheck::replaceFile(page, "half"));
+    ASSERT_TRUE(selfcheck::readFile(page, &bytes));
+    EXPECT_EQ(bytes, "new page");
+    // A file where a folder should be: no folder can be made there.
+    EXPECT_FALSE(selfcheck::makeFolders(page + "/sub"));
+    selfcheck::removeFolder(work);
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// A student's letter_grade that asks again until the score is valid: once
+// the input is used up (or at a letter, which scanf leaves in the input)
+// the question repeats forever, each time without a newline.
+#include <cstdio>
+
+int main()
+{
+    int score = -1;
+    while (true) {
+        printf("请输入成绩（0-100）：");
+        scanf("%d", &score);
+        if (score >= 0 && score <= 100) {
+            break;
+        }
+        printf("成绩输入错误！");
+    }
+    if (score >= 90) {
+        puts("等级：A");
+    } else if (score >= 80) {
+        puts("等级：B");
+    } else if (score >= 70) {
+        puts("等级：C");
+    } else if (score >= 60) {
+        puts("等级：D");
+    } else {
+        puts("等级：E");
+    }
+    return 0;
+}
