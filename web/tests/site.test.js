@@ -204,7 +204,12 @@ test('roster_store, roster_patch and roster_plain share their files, kept across
   assert.match(files[0][3], /^00000030: 0000 0000 0000 be42 6700 0000 /m);
   assert.match(files[1][2], /^101 张三 90\.5\\r\n102 李四 85\.0\\r\n103 王五 92\.5\\r\n$/);
 
-  // After a reset the folder is empty, and roster_patch finds no file.
+  // The reset asks first: declined, the files stay; accepted, the folder
+  // is empty, and roster_patch finds no file.
+  page.once('dialog', (dialog) => dialog.dismiss());
+  await page.click('#reset-files');
+  assert.strictEqual(await page.locator('#files tr[data-file]').count(), 2);
+  page.once('dialog', (dialog) => dialog.accept());
   await page.click('#reset-files');
   assert.strictEqual(await page.textContent('#files'), '（文件夹是空的）');
   await page.click('a[data-program="roster_patch"]');
