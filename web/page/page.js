@@ -551,6 +551,13 @@
       link.href = '#' + program.name;
       link.textContent = program.name;
       link.dataset.program = program.name;
+      link.addEventListener('click', function () {
+        if (!typing.disabled) {
+          setTimeout(function () {
+            typing.focus(); // the program shown already: no new run
+          }, 0);
+        }
+      });
       item.appendChild(link);
       list.appendChild(item);
     });
