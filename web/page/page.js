@@ -290,7 +290,7 @@
       typing.style.width = Math.floor(rest >= inner / 4 ? rest : inner) + 'px';
     });
   }
-  window.addEventListener('resize', fitTyping);
+  new ResizeObserver(fitTyping).observe(terminal);
 
   // Hands the program the next typed line, if it waits for one and one is
   // there; the line shows in the terminal when the program takes it.
@@ -501,6 +501,14 @@
       event.preventDefault(); // a tab is typed, as in a terminal
       typing.setRangeText('\t', typing.selectionStart, typing.selectionEnd, 'end');
     }
+  });
+  // While an input method composes, the line is dark on light, so that the
+  // composed text is readable on the highlight the browser gives it.
+  typing.addEventListener('compositionstart', function () {
+    typing.classList.add('composing');
+  });
+  typing.addEventListener('compositionend', function () {
+    typing.classList.remove('composing');
   });
   // Pasted lines are typed one by one: each line end is an Enter.
   typing.addEventListener('paste', function (event) {

@@ -13,6 +13,7 @@ const path = require('node:path');
 const url = require('node:url');
 const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
+const { decodePng } = require('./png.js');
 
 const site = process.env.COURSE_SITE;
 let browser;
@@ -291,5 +292,32 @@ test('a Chinese character takes two columns, and the input line the rest of the 
     page.locator('#typing').boundingBox(),
   ]);
   assert.ok(Math.abs(typing.x + typing.width - terminal) < 2, `the input line ends at ${typing.x + typing.width}, the terminal at ${terminal}`);
+  await context.close();
+});
+
+test('text being composed in an input method is readable', async () => {
+  const context = await newContext();
+  const page = await openPage(context, '#sign_check');
+  await state(page, 'waiting');
+  await page.click('#terminal');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: 'nihao', selectionStart: 5, selectionEnd: 5 });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const box = await page.locator('#typing').boundingBox();
+  // The first four letters' cells: their commonest colour is the
+  // highlight, and the letters must stand out from it in brightness.
+  const column = await page.$eval('#typing', (input) => {
+    const probe = document.createElement('span');
+    probe.style.font = getComputedStyle(input).font;
+    probe.textContent = '0000000000';
+    document.body.appendChild(probe);
+    return probe.getBoundingClientRect().width / 10;
+  });
+  const clip = { x: box.x, y: box.y + 1, width: 4 * column, height: box.height - 4 };
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const shot = decodePng(await page.screenshot({ clip }));
+  assert.ok(shot.contrasting(100) > 0.05, `the composed text hardly shows: ${shot.contrasting(100)}`);
+  await cdp.send('Input.insertText', { text: '你好' });
+  assert.strictEqual(await page.inputValue('#typing'), '你好');
   await context.close();
 });
