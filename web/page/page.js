@@ -237,9 +237,7 @@
 
   var current = null; // the run the terminal shows
 
-  // Text into the terminal. Every character that is two bytes in GBK takes
-  // two columns, as in a console: it gets a box two columns wide, whatever
-  // width the font gives its glyph.
+  // Text into the terminal.
   function show(text) {
     if (text === '') {
       return;
@@ -250,6 +248,15 @@
         window.courseTiming.firstPaint = performance.now();
       });
     }
+    transcript.appendChild(columns(text));
+    terminal.scrollTop = terminal.scrollHeight;
+    fitTyping();
+  }
+
+  // Text as a console sets it: every character that is two bytes in GBK
+  // takes two columns, in a box two columns wide, whatever width the font
+  // gives its glyph.
+  function columns(text) {
     var fragment = document.createDocumentFragment();
     var wide = /[^\x00-\x7f]/g;
     var last = 0;
@@ -267,9 +274,7 @@
     if (last < text.length) {
       fragment.appendChild(document.createTextNode(text.slice(last)));
     }
-    transcript.appendChild(fragment);
-    terminal.scrollTop = terminal.scrollHeight;
-    fitTyping();
+    return fragment;
   }
 
   // The input line takes the rest of the terminal's line, or a whole line
@@ -548,6 +553,14 @@
   // ---- Choosing a program ------------------------------------------------
 
   var nav = element('topics');
+  var menu = element('menu');
+  function openMenu(open) {
+    nav.classList.toggle('open', open);
+    menu.setAttribute('aria-expanded', String(open));
+  }
+  menu.addEventListener('click', function () {
+    openMenu(!nav.classList.contains('open'));
+  });
   COURSE.topics.forEach(function (topic) {
     var heading = document.createElement('h2');
     heading.textContent = topic.title;
@@ -560,6 +573,7 @@
       link.textContent = program.name;
       link.dataset.program = program.name;
       link.addEventListener('click', function () {
+        openMenu(false);
         if (!typing.disabled) {
           setTimeout(function () {
             typing.focus(); // the program shown already: no new run
@@ -606,6 +620,12 @@
       headers.appendChild(details);
     });
     element('guide').innerHTML = program.guide;
+    // The sample sessions are set as the terminal sets them.
+    Array.from(element('guide').querySelectorAll('pre.session')).forEach(function (session) {
+      var text = session.textContent;
+      session.textContent = '';
+      session.appendChild(columns(text));
+    });
   }
 
   function afterNextFrame(action) {

@@ -301,3 +301,43 @@ test('one screenshot per topic, not blank', async () => {
   }
   await page.context().close();
 });
+
+test('at phone size the list folds into a menu, the rest is full width, nothing scrolls sideways', async () => {
+  const screenshots = path.join(site, '..', 'screenshots');
+  fs.mkdirSync(screenshots, { recursive: true });
+  for (const [width, height] of [
+    [390, 844],
+    [1366, 768],
+  ]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(pageUrl('#month_grid'));
+    await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+    await page.waitForFunction(() => document.getElementById('source').textContent !== '');
+    const box = async (selector) => page.locator(selector).boundingBox();
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(sideways <= 0, `${width}: the page scrolls ${sideways} px sideways`);
+    const link = page.locator('a[data-program="sign_check"]');
+    if (width < 500) {
+      // The terminal and the source: each nearly the whole width.
+      assert.ok((await box('#terminal')).width >= width - 40, `${width}: the terminal is narrow`);
+      assert.ok((await box('#source')).width >= width - 40, `${width}: the source is narrow`);
+      assert.ok(!(await link.isVisible()), 'the list shows before the menu is opened');
+      await page.click('#menu');
+      assert.ok(await link.isVisible(), 'the menu shows no list');
+      await link.click();
+      await page.waitForFunction(() => document.getElementById('program-name').textContent === 'sign_check');
+      assert.ok(!(await link.isVisible()), 'the menu stays open after a choice');
+      await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+      await page.waitForFunction(() => document.getElementById('source').textContent !== '');
+    } else {
+      assert.ok(await link.isVisible(), `${width}: no list`);
+      assert.ok((await box('#terminal')).width >= 400, `${width}: the terminal is narrow`);
+    }
+    const shot = await page.screenshot();
+    assert.ok(decodePng(shot).differing() > 0.1, `${width}: the page looks blank`);
+    assert.ok(decodePng(await page.locator('#terminal').screenshot()).bright() > 0.005, `${width}: an empty terminal`);
+    fs.writeFileSync(path.join(screenshots, `month_grid-${width}x${height}.png`), shot);
+    await context.close();
+  }
+});
