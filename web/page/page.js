@@ -219,15 +219,6 @@
     });
   }
 
-  var workerUrls = {};
-  function startWorker(name, factory) {
-    if (!workerUrls[name]) {
-      var blob = new Blob([CourseWorker.source(factory)], { type: 'text/javascript' });
-      workerUrls[name] = URL.createObjectURL(blob);
-    }
-    return new Worker(workerUrls[name]);
-  }
-
   function withNewline(bytes) {
     var line = new Uint8Array(bytes.length + 1);
     line.set(bytes);
@@ -324,6 +315,7 @@
   }
 
   function ready(run) {
+    afterNextFrame(CourseWorker.prepare); // the next run's worker
     if (run.onReady !== null) {
       afterNextFrame(run.onReady);
       run.onReady = null;
@@ -422,7 +414,7 @@
         if (state.ended) {
           return;
         }
-        var worker = startWorker(name, factory);
+        var worker = CourseWorker.start(factory);
         state.worker = worker;
         worker.onmessage = function (event) {
           var message = event.data;

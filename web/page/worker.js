@@ -1,13 +1,16 @@
 // What runs inside the Worker of one run. A page opened from the disk can
-// start no worker from a file, so the page makes one from a blob: the text
-// of these functions and of the program's factory (CourseWorker.source).
-// Every run has its own worker, which the page ends to stop the program.
+// start no worker from a file, so the page makes one from a blob with the
+// text of these functions; the program's factory (emscripten's) comes as
+// text too, in the first message. Every run has its own worker, which the
+// page ends to stop the program; one is started ahead, so that a run need
+// not wait for a worker to start.
 //
-// Messages from the page: {type: 'start', files: [[name, bytes]...]}, then
-// {type: 'input', bytes} for each typed line (an empty array is the end of
-// input). To the page: {type: 'output', fd, bytes}, {type: 'waiting'} when
-// a read finds nothing to take, and at the end {type: 'exit', status,
-// files} or {type: 'failed', message, files}.
+// Messages from the page: {type: 'load', source} (the factory), {type:
+// 'start', files: [[name, bytes]...]}, then {type: 'input', bytes} for each
+// typed line (an empty array is the end of input). To the page: {type:
+// 'output', fd, bytes}, {type: 'waiting'} when a read finds nothing to
+// take, and at the end {type: 'exit', status, files} or {type: 'failed',
+// message, files}.
 'use strict';
 
 var CourseWorker = (function () {
@@ -67,8 +70,8 @@ var CourseWorker = (function () {
     return done;
   };
 
-  // The worker's own code; factory is the program's (emscripten's).
-  function main(factory) {
+  // The worker's own code.
+  function main() {
     var input = new StandardInput(function () {
       postMessage({ type: 'waiting' });
     });
@@ -88,8 +91,11 @@ var CourseWorker = (function () {
       return files;
     }
 
-    function start(files) {
-      factory({
+    var compiled = null;
+    // The program is compiled at once, while the page gets its files ready.
+    function load(source) {
+      var factory = (0, eval)('(' + source + ')');
+      compiled = factory({
         noInitialRun: true,
         print: function () {},
         printErr: function () {},
@@ -97,7 +103,11 @@ var CourseWorker = (function () {
         writeOutput: function (fd, bytes) {
           postMessage({ type: 'output', fd: fd, bytes: bytes }, [bytes.buffer]);
         },
-      })
+      });
+    }
+
+    function start(files) {
+      compiled
         .then(function (instance) {
           instance.FS.mkdir('/course');
           files.forEach(function (file) {
@@ -125,7 +135,9 @@ var CourseWorker = (function () {
 
     onmessage = function (event) {
       var message = event.data;
-      if (message.type === 'start') {
+      if (message.type === 'load') {
+        load(message.source);
+      } else if (message.type === 'start') {
         start(message.files);
       } else if (message.type === 'input') {
         input.push(message.bytes);
@@ -133,8 +145,8 @@ var CourseWorker = (function () {
     };
   }
 
-  // The text of a worker that runs the program whose factory is given.
-  function source(factory) {
+  // The text of the worker.
+  function source() {
     return (
       '"use strict";\nvar _scriptDir;\n' +
       StandardInput.toString() +
@@ -146,11 +158,31 @@ var CourseWorker = (function () {
         .join('') +
       '(' +
       main.toString() +
-      ')(' +
-      factory.toString() +
-      ');\n'
+      ')();\n'
     );
   }
 
-  return { StandardInput: StandardInput, source: source };
+  var url = null;
+  var spare = null;
+
+  // Starts a worker ahead, for the next run.
+  function prepare() {
+    if (spare === null) {
+      if (url === null) {
+        url = URL.createObjectURL(new Blob([source()], { type: 'text/javascript' }));
+      }
+      spare = new Worker(url);
+    }
+  }
+
+  // A worker for a run of the program whose factory is given.
+  function start(factory) {
+    prepare();
+    var worker = spare;
+    spare = null;
+    worker.postMessage({ type: 'load', source: factory.toString() });
+    return worker;
+  }
+
+  return { StandardInput: StandardInput, prepare: prepare, start: start };
 })();
