@@ -228,10 +228,34 @@
 
   var current = null; // the run the terminal shows
 
-  // Text into the terminal.
+  // Text into the terminal: what comes within one frame goes in at once
+  // (at the frame, when the program waits for typing, or at its end), so
+  // that a program that writes without end cannot flood the page; the
+  // terminal keeps the last scrollback characters, as a terminal keeps
+  // the last lines.
+  var pending = '';
+  var scrollback = 200000;
+  var shown = 0;
   function show(text) {
+    if (pending === '' && text !== '') {
+      requestAnimationFrame(flush);
+    }
+    pending += text;
+  }
+
+  function flush() {
+    var text = pending;
+    pending = '';
     if (text === '') {
       return;
+    }
+    if (text.length > scrollback) {
+      text = text.slice(text.length - scrollback);
+    }
+    shown += text.length;
+    while (shown > scrollback && transcript.firstChild !== null) {
+      shown -= transcript.firstChild.textContent.length;
+      transcript.removeChild(transcript.firstChild);
     }
     if (window.courseTiming.firstOutput === null) {
       window.courseTiming.firstOutput = performance.now();
@@ -301,6 +325,7 @@
       entry = { text: '', bytes: new Uint8Array(0) };
     } else {
       if (run === current) {
+        flush();
         document.body.dataset.state = 'waiting';
       }
       ready(run);
@@ -334,11 +359,13 @@
     ready(run);
     if (run === current) {
       show(run.decoder.end());
+      flush();
       var text = transcript.textContent;
       if (text !== '' && !text.endsWith('\n')) {
         show('\n');
       }
       show(closing);
+      flush();
       typing.disabled = true;
       stopButton.disabled = true;
       document.body.dataset.state = 'ended';
@@ -393,6 +420,8 @@
         current.done(null);
       }
       current = state;
+      pending = '';
+      shown = 0;
       transcript.textContent = '';
       notice.textContent = '';
       typing.value = '';
