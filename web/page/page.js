@@ -133,6 +133,17 @@
     return true;
   };
 
+  // One file set (bytes) or deleted (null), from the page.
+  Folder.prototype.change = function (name, bytes) {
+    this.load();
+    if (bytes === null) {
+      this.files.delete(name);
+    } else {
+      this.files.set(name, bytes);
+    }
+    this.save();
+  };
+
   Folder.prototype.empty = function () {
     this.load();
     this.files = new Map();
@@ -170,7 +181,7 @@
     }
     var table = document.createElement('table');
     var head = table.insertRow();
-    ['文件', '字节数', '内容（按 GBK 显示）', '字节（十六进制）'].forEach(function (title) {
+    ['文件', '字节数', '内容（按 GBK 显示）', '字节（十六进制）', ''].forEach(function (title) {
       var cell = document.createElement('th');
       cell.textContent = title;
       head.appendChild(cell);
@@ -189,6 +200,24 @@
         var hex = document.createElement('pre');
         hex.textContent = hexDump(bytes);
         row.insertCell().appendChild(hex);
+        var actions = row.insertCell();
+        actions.className = 'actions';
+        var download = document.createElement('a');
+        download.textContent = '下载';
+        download.download = name;
+        download.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        actions.appendChild(download);
+        var remove = document.createElement('button');
+        remove.textContent = '删除';
+        remove.className = 'delete';
+        remove.disabled = !folder.kept;
+        remove.addEventListener('click', function () {
+          if (window.confirm('删除 ' + name + '？')) {
+            folder.change(name, null);
+            showFiles(folder);
+          }
+        });
+        actions.appendChild(remove);
       });
     box.appendChild(table);
   }
@@ -490,6 +519,7 @@
     var bytes = Gbk.encode(text);
     if (bytes === null) {
       notice.textContent = '“' + Gbk.encode.missing + '”不能用 GBK 表示，程序读不到它。';
+      notice.dataset.kind = 'gbk';
       return false;
     }
     notice.textContent = '';
@@ -526,6 +556,13 @@
     } else if (event.key === 'Tab' && plain && !event.shiftKey) {
       event.preventDefault(); // a tab is typed, as in a terminal
       typing.setRangeText('\t', typing.selectionStart, typing.selectionEnd, 'end');
+    }
+  });
+  // A notice of a character that GBK lacks goes once the character is gone.
+  typing.addEventListener('input', function () {
+    if (notice.dataset.kind === 'gbk' && Gbk.encode(typing.value) !== null) {
+      notice.textContent = '';
+      notice.dataset.kind = '';
     }
   });
   // While an input method composes, the line is dark on light, so that the
@@ -593,6 +630,10 @@
       link.href = '#' + program.name;
       link.textContent = program.name;
       link.dataset.program = program.name;
+      var title = document.createElement('span');
+      title.className = 'title';
+      title.textContent = program.title;
+      link.appendChild(title);
       link.addEventListener('click', function () {
         openMenu(false);
         if (!typing.disabled) {
@@ -616,6 +657,7 @@
     Array.from(nav.querySelectorAll('a')).forEach(function (link) {
       link.classList.toggle('current', link.dataset.program === name);
     });
+    element('folder').hidden = !program.usesFiles;
     element('source-name').textContent = '源代码：' + program.file;
     element('source').textContent = '';
     element('headers').textContent = '';
@@ -640,6 +682,12 @@
       details.appendChild(code);
       headers.appendChild(details);
     });
+    var topic = programs[name].topic;
+    element('topic-intro-title').textContent = '这一组例子的介绍：' + topic.title;
+    element('topic-intro-text').innerHTML = topic.opening;
+    var note = pageNotes[name] || '';
+    element('page-note').textContent = note;
+    element('page-note').hidden = note === '';
     element('guide').innerHTML = program.guide;
     // The sample sessions are set as the terminal sets them.
     Array.from(element('guide').querySelectorAll('pre.session')).forEach(function (session) {
@@ -648,6 +696,13 @@
       session.appendChild(columns(text));
     });
   }
+
+  // What differs in the page from what a guide says of a native run.
+  var pageNotes = {
+    address_demo:
+      '在这一页上，程序在 WebAssembly 里运行：它的内存每次都从同一处开始，所以这里每次运行显示的地址都一样，' +
+      '而且是 32 位的短地址（例如 0x500dcc）。说明里“地址每次都可能不同”说的是在 Linux 或 Windows 上直接运行的程序。',
+  };
 
   function afterNextFrame(action) {
     requestAnimationFrame(function () {
@@ -684,7 +739,8 @@
   var chosen = null;
   function choose() {
     var wanted = decodeURIComponent(location.hash.slice(1));
-    var name = programs[wanted] ? wanted : COURSE.topics[0].programs[0].name;
+    // Without a choice: a program that asks for input at once.
+    var name = programs[wanted] ? wanted : 'letter_grade';
     chosen = name;
     showProgram(name);
     run(name, folder, null, false, function () {
@@ -696,6 +752,44 @@
     typing.focus();
   }
   window.addEventListener('hashchange', choose);
+  var welcomeKey = 'course-examples-welcomed';
+  try {
+    element('welcome').hidden = localStorage.getItem(welcomeKey) !== null;
+  } catch (e) {
+    element('welcome').hidden = false;
+  }
+  element('welcome-close').addEventListener('click', function () {
+    element('welcome').hidden = true;
+    try {
+      localStorage.setItem(welcomeKey, '1');
+    } catch (e) {
+      // not kept: it shows again next time
+    }
+    typing.focus();
+  });
+  element('upload').addEventListener('change', function (event) {
+    var chosenFiles = Array.from(event.target.files);
+    event.target.value = '';
+    Promise.all(
+      chosenFiles.map(function (file) {
+        return file.arrayBuffer().then(function (buffer) {
+          return [file.name, new Uint8Array(buffer)];
+        });
+      }),
+    ).then(function (read) {
+      var refused = [];
+      read.forEach(function (entry) {
+        // A name the program can open in its folder, and at most 16 MB.
+        if (/[\/\x00-\x1f]/.test(entry[0]) || entry[0] === '.' || entry[0] === '..' || entry[1].length > 16e6) {
+          refused.push(entry[0]);
+        } else {
+          folder.change(entry[0], entry[1]);
+        }
+      });
+      notice.textContent = refused.length > 0 ? '没有上传：' + refused.join('、') : '';
+      showFiles(folder);
+    });
+  });
   element('run-again').addEventListener('click', function () {
     run(chosen, folder, null, false);
     typing.focus();

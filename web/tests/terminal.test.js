@@ -221,28 +221,32 @@ test('a run that ends later brings back no emptied file, and tabs keep each othe
   const page = await openPage(context, '#roster_store');
   await runs(page, 1);
   assert.deepStrictEqual(await fileNames(page), ['students.dat']);
-  // sign_check waits; the folder is emptied; then sign_check ends.
+  // One tab waits in sign_check while another runs alphabet_fill: when the
+  // first one's program ends, test1.txt is still there.
   await page.click('a[data-program="sign_check"]');
-  await state(page, 'waiting');
-  await page.click('#reset-files');
-  await page.click('#terminal');
+  const other = await openPage(context, '#alphabet_fill');
+  await runs(other, 1);
+  assert.deepStrictEqual(await fileNames(other), ['students.dat', 'test1.txt']);
   await typeLines(page, ['5']);
-  await page.waitForFunction(() => document.body.dataset.state === 'ended' &&
-    document.getElementById('transcript').textContent.includes('5是正数'));
-  assert.deepStrictEqual(await fileNames(page), []);
+  await runs(page, 2);
+  // The other tab opened again, on content_echo, which only reads.
+  await other.goto(pageUrl('#content_echo'));
+  await other.reload();
+  await runs(other, 1);
+  assert.deepStrictEqual(await fileNames(other), ['students.dat', 'test1.txt']);
 
-  // One tab waits in sign_check while another runs roster_store: when the
-  // first one's program ends, students.dat is still there, in both tabs.
+  // sign_check waits again; the other tab empties the folder; then
+  // sign_check ends: the folder stays empty.
   await page.click('#run-again');
   await state(page, 'waiting');
-  const other = await openPage(context, '#roster_store');
-  await runs(other, 1);
+  await other.click('#reset-files');
+  assert.deepStrictEqual(await fileNames(other), []);
   await typeLines(page, ['5']);
-  await page.waitForFunction(() => document.body.dataset.state === 'ended');
-  await page.reload();
-  await state(page, 'waiting');
-  assert.deepStrictEqual(await fileNames(page), ['students.dat']);
-  assert.deepStrictEqual(await fileNames(other), ['students.dat']);
+  await runs(page, 3);
+  await other.reload();
+  await runs(other, 1);
+  assert.deepStrictEqual(await fileNames(other), []);
+  assert.strictEqual(await transcript(other), '无法打开文件！\n' + closing(1));
   await context.close();
 });
 
