@@ -198,6 +198,7 @@
         text.textContent = visibleText(bytes);
         row.insertCell().appendChild(text);
         var hex = document.createElement('pre');
+        hex.className = 'hex';
         hex.textContent = hexDump(bytes);
         row.insertCell().appendChild(hex);
         var actions = row.insertCell();

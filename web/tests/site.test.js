@@ -341,3 +341,70 @@ test('at phone size the list folds into a menu, the rest is full width, nothing 
     await context.close();
   }
 });
+
+test('the page explains itself: welcome, titles, introductions, marked commands, the files', async () => {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  page.on('dialog', (dialog) => dialog.accept());
+  // A first visit: a welcome, and a program that waits for input.
+  await page.goto(pageUrl(''));
+  await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  assert.ok(await page.locator('#welcome').isVisible(), 'no welcome');
+  assert.strictEqual(await page.textContent('#program-name'), 'letter_grade');
+  await page.click('#welcome-close');
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  assert.ok(!(await page.locator('#welcome').isVisible()), 'the welcome comes back');
+
+  // The list names each program with its title; the guide reads as one
+  // text where its lines broke between Chinese; terminal commands are
+  // marked; the topic's introduction is there.
+  assert.match(await page.textContent('a[data-program="member_checkout"]'), /^member_checkout算出顾客一次购物实际要付的钱$/);
+  await page.click('a[data-program="member_checkout"]');
+  await page.waitForFunction(() => document.getElementById('guide').textContent !== '');
+  const guide = await page.textContent('#guide');
+  assert.ok(guide.includes('金卡八折），不是特价商品的'), 'a stray space in the guide');
+  assert.strictEqual(await page.textContent('#guide code.command'), './run member_checkout');
+  const opening = fs.readFileSync(path.join(sourceDir, 'branching', 'README.md'), 'utf8').split('\n')[2].slice(0, 20);
+  assert.ok((await page.textContent('#topic-intro-text')).includes(opening), 'no introduction of the topic');
+  assert.ok(!(await page.locator('#folder').isVisible()), 'a folder for a program without files');
+
+  // A character that GBK lacks: the notice goes with the character.
+  await page.click('#terminal');
+  await page.keyboard.insertText('😀');
+  await page.keyboard.press('Enter');
+  assert.match(await page.textContent('#notice'), /不能用 GBK 表示/);
+  await page.keyboard.press('Backspace');
+  assert.strictEqual(await page.textContent('#notice'), '');
+
+  // address_demo: what the page shows of its addresses.
+  await page.click('a[data-program="address_demo"]');
+  await page.waitForFunction(() => !document.getElementById('page-note').hidden);
+  assert.match(await page.textContent('#page-note'), /每次运行显示的地址都一样/);
+
+  // Files: upload one, content_echo reads it; download it; the hex in
+  // full at 1366 px; delete it.
+  const endedRuns = () => page.evaluate(() => Number(document.body.dataset.runs || 0));
+  let count = await endedRuns();
+  await page.click('a[data-program="content_echo"]');
+  await finishedRuns(page, ++count);
+  await page.setInputFiles('#upload', { name: 'test1.txt', mimeType: 'text/plain', buffer: Buffer.from('ABC') });
+  await page.waitForSelector('#files tr[data-file="test1.txt"]');
+  await page.click('#run-again');
+  await finishedRuns(page, ++count);
+  assert.strictEqual(await transcriptOf(page), '文件内容：ABC\n字符总数：3\n' + closing(0));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#files tr[data-file="test1.txt"] a')]);
+  assert.strictEqual(download.suggestedFilename(), 'test1.txt');
+  assert.strictEqual(fs.readFileSync(await download.path(), 'latin1'), 'ABC');
+  const hex = page.locator('#files tr[data-file="test1.txt"] pre.hex');
+  assert.strictEqual(await hex.textContent(), '00000000: 4142 43');
+  const clipped = await hex.evaluate((pre) => {
+    const box = pre.getBoundingClientRect();
+    const files = document.getElementById('files').getBoundingClientRect();
+    return pre.scrollWidth > pre.clientWidth || box.right > files.right || box.right > window.innerWidth;
+  });
+  assert.ok(!clipped, 'the hex column is cut off at 1366 px');
+  await page.click('#files tr[data-file="test1.txt"] button.delete');
+  assert.strictEqual(await page.locator('#files tr[data-file]').count(), 0);
+  await context.close();
+});
