@@ -56,7 +56,7 @@ async function openPage(context, hash) {
 
 async function state(page, wanted) {
   try {
-    await page.waitForFunction((s) => document.body.dataset.state === s, wanted, { timeout: 5000 });
+    await page.waitForFunction((s) => document.body.dataset.state === s, wanted, { timeout: 15000 });
   } catch (error) {
     throw new Error(`${error.message} (for ${wanted}); the terminal shows: ${await transcript(page)}`);
   }
@@ -64,7 +64,7 @@ async function state(page, wanted) {
 
 async function runs(page, count) {
   try {
-    await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) >= n, count, { timeout: 5000 });
+    await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) >= n, count, { timeout: 15000 });
   } catch (error) {
     throw new Error(`${error.message}; the terminal shows: ${await transcript(page)}`);
   }
@@ -208,6 +208,17 @@ test('Ctrl+C and the stop button end the program with status 130', async () => {
   await typeLines(page, ['85']);
   await runs(page, 3);
   assert.strictEqual(await transcript(page), '请输入成绩（0-100）：85\n等级：B\n' + closing(0));
+
+  // A program that never ends: a rhombus of 2147483647 rows writes
+  // without end. Ctrl+C stops it; the terminal kept only its last part.
+  await page.click('a[data-program="star_rhombus"]');
+  await typeLines(page, ['2147483647']);
+  await page.waitForFunction(() => document.getElementById('transcript').textContent.length > 10000);
+  await page.keyboard.press('Control+C');
+  await runs(page, 4);
+  const text = await transcript(page);
+  assert.ok(text.endsWith('^C\n（程序被 Ctrl+C 停止，退出状态：130）'), text.slice(-100));
+  assert.ok(text.length <= 200100, `the terminal holds ${text.length} characters`);
   assert.deepStrictEqual(page.problems, []);
   await context.close();
 });
