@@ -384,7 +384,9 @@
       return;
     }
     run.ended = true;
-    run.worker.terminate();
+    if (run.worker !== null) {
+      run.worker.terminate(); // null while the program's file still loads
+    }
     var kept = files === null || run.folder.takeChanges(run.before, new Map(files), run.generation);
     ready(run);
     if (run === current) {
@@ -500,7 +502,6 @@
         worker.postMessage({ type: 'start', files: Array.from(folder.files) });
       },
       function (error) {
-        state.worker = { terminate: function () {} };
         finish(state, null, null, '（程序异常终止：' + error.message + '）');
       },
     );
