@@ -1,8 +1,11 @@
 // The site in headless Chromium, opened from the disk: every sample session
 // of the topic guides typed into the page and compared with the guide, the
 // terminal's typing (Backspace, an input method's composition, Ctrl+D, Run
-// again), the folder shared by the roster programs, and one screenshot per
-// topic that must not be blank. Nothing may be loaded from the network.
+// again), the folder shared by the roster programs, one screenshot per
+// topic that must not be blank, the layout at phone and laptop size, and
+// what the page says of itself (welcome, titles, introductions, marked
+// commands, the files). Nothing may be loaded from the network. The
+// terminal typed key by key is in terminal.test.js.
 //
 // COURSE_SITE is the built site, COURSE_SOURCE_DIR the project (for the
 // guides), COURSE_CHROMIUM the browser (else chromium on PATH).
