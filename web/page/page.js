@@ -613,6 +613,10 @@
   // ---- Choosing a program ------------------------------------------------
 
   var nav = element('topics');
+  // A click on a program in the list, when the page keeps its folder: the
+  // program starts at once, within the click, so that the keys typed right
+  // after it are the new program's.
+  var chooseLink = null;
   var menu = element('menu');
   function openMenu(open) {
     nav.classList.toggle('open', open);
@@ -636,12 +640,12 @@
       title.className = 'title';
       title.textContent = program.title;
       link.appendChild(title);
-      link.addEventListener('click', function () {
+      link.addEventListener('click', function (event) {
         openMenu(false);
-        if (!typing.disabled) {
-          setTimeout(function () {
-            typing.focus(); // the program shown already: no new run
-          }, 0);
+        var plainClick = !event.ctrlKey && !event.metaKey && !event.shiftKey && event.button === 0;
+        if (chooseLink !== null && plainClick) {
+          event.preventDefault();
+          chooseLink(program.name);
         }
       });
       item.appendChild(link);
@@ -754,6 +758,14 @@
     typing.focus();
   }
   window.addEventListener('hashchange', choose);
+  chooseLink = function (name) {
+    if (name !== chosen) {
+      history.pushState(null, '', '#' + name);
+      choose();
+    } else if (!typing.disabled) {
+      typing.focus(); // the program shown already: no new run
+    }
+  };
   var welcomeKey = 'course-examples-welcomed';
   try {
     element('welcome').hidden = localStorage.getItem(welcomeKey) !== null;
