@@ -238,9 +238,11 @@ test('a run that ends later brings back no emptied file, and tabs keep each othe
   const other = await openPage(context, '#alphabet_fill');
   await runs(other, 1);
   assert.deepStrictEqual(await fileNames(other), ['students.dat', 'test1.txt']);
+  await page.bringToFront(); // the user goes back to the first tab
   await typeLines(page, ['5']);
   await runs(page, 2);
   // The other tab opened again, on content_echo, which only reads.
+  await other.bringToFront();
   await other.goto(pageUrl('#content_echo'));
   await other.reload();
   await runs(other, 1);
@@ -248,12 +250,16 @@ test('a run that ends later brings back no emptied file, and tabs keep each othe
 
   // sign_check waits again; the other tab empties the folder; then
   // sign_check ends: the folder stays empty.
+  await page.bringToFront();
   await page.click('#run-again');
   await state(page, 'waiting');
+  await other.bringToFront();
   await other.click('#reset-files');
   assert.deepStrictEqual(await fileNames(other), []);
+  await page.bringToFront();
   await typeLines(page, ['5']);
   await runs(page, 3);
+  await other.bringToFront();
   await other.reload();
   await runs(other, 1);
   assert.deepStrictEqual(await fileNames(other), []);
