@@ -21,6 +21,20 @@ function escapeHtml(text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
+// The lines of one paragraph or list item, joined as one: with a space,
+// but none where a line ends and the next one begins in Chinese text.
+function joinLines(lines) {
+  return lines.reduce((text, line) =>
+    text === '' ? line : /[^\x00-\x7f]$/.test(text) && /^[^\x00-\x7f]/.test(line) ? text + line : text + ' ' + line,
+  '');
+}
+
+// A command for a terminal (one the page cannot run): it is marked, and
+// says what to do in the page instead.
+const terminalCommand = /^(\.\.?\/(run|selfcheck|check)\b|xxd\b|od\b|certutil\b|iconv\b|printf\b|echo\b|python3?\b|type\b|chcp\b|g\+\+|luit\b|mkdir\b|cd\b|cat\b|rm\b|ls\b|dir\b|[\w.]+\.exe\b)/;
+const inThePage =
+  '终端里的命令，这一页上不能用：这里程序已经在上面的终端里运行，数据文件的内容和字节在“数据文件”里看。';
+
 // `code`, **bold** and [text](link) within one line of a guide.
 function inline(text) {
   let html = '';
@@ -29,7 +43,9 @@ function inline(text) {
   let match;
   while ((match = pattern.exec(text)) !== null) {
     html += escapeHtml(text.slice(last, match.index));
-    if (match[1] !== undefined) {
+    if (match[1] !== undefined && terminalCommand.test(match[1])) {
+      html += `<code class="command" title="${inThePage}">` + escapeHtml(match[1]) + '</code>';
+    } else if (match[1] !== undefined) {
       html += '<code>' + escapeHtml(match[1]) + '</code>';
     } else if (match[2] !== undefined) {
       html += '<strong>' + inline(match[2]) + '</strong>';
@@ -57,7 +73,9 @@ function markdown(text) {
       }
       i++;
       const kind = info.startsWith('session ') ? ' class="session"' : '';
-      html += `<pre${kind}>${escapeHtml(body.join('\n'))}</pre>\n`;
+      const command = info === '' && body.some((text) => terminalCommand.test(text.trim()));
+      const title = command ? ` class="command" title="${inThePage}"` : '';
+      html += `<pre${kind}${title}>${escapeHtml(body.join('\n'))}</pre>\n`;
     } else if (/^#{1,6} /.test(line)) {
       const level = Math.min(line.indexOf(' ') + 1, 6);
       html += `<h${level}>${inline(line.slice(line.indexOf(' ') + 1))}</h${level}>\n`;
@@ -67,22 +85,34 @@ function markdown(text) {
       const tag = ordered ? 'ol' : 'ul';
       html += `<${tag}>\n`;
       while (i < lines.length && /^(- |\d+\. )/.test(lines[i])) {
-        let item = lines[i].replace(/^(- |\d+\. )/, '');
+        const item = [lines[i].replace(/^(- |\d+\. )/, '')];
         for (i++; i < lines.length && /^ {2,}\S/.test(lines[i]); i++) {
-          item += ' ' + lines[i].trim();
+          item.push(lines[i].trim());
         }
-        html += `<li>${inline(item)}</li>\n`;
+        html += `<li>${inline(joinLines(item))}</li>\n`;
       }
       html += `</${tag}>\n`;
     } else if (line.trim() === '') {
       i++;
+    } else if (/^ {4}\S/.test(line)) {
+      // An indented block: a command, as a fenced one.
+      const body = [];
+      for (; i < lines.length && (/^ {4}/.test(lines[i]) || lines[i].trim() === ''); i++) {
+        body.push(lines[i].slice(4));
+      }
+      while (body.length > 0 && body[body.length - 1].trim() === '') {
+        body.pop();
+      }
+      const command = body.some((text) => terminalCommand.test(text.trim()));
+      const title = command ? ` class="command" title="${inThePage}"` : '';
+      html += `<pre${title}>${escapeHtml(body.join('\n'))}</pre>\n`;
     } else {
       const paragraph = [];
       while (i < lines.length && lines[i].trim() !== '' && !/^(```|#{1,6} |- |\d+\. )/.test(lines[i])) {
         paragraph.push(lines[i].trim());
         i++;
       }
-      html += `<p>${inline(paragraph.join(' '))}</p>\n`;
+      html += `<p>${inline(joinLines(paragraph))}</p>\n`;
     }
   }
   return html;
@@ -137,8 +167,14 @@ for (const program of programs) {
     .replace(/([^\x00-\x7f]) (?=[^\x00-\x7f])/g, '$1');
   const firstLine = paragraph.includes('。') ? paragraph.slice(0, paragraph.indexOf('。') + 1) : paragraph;
   const source = read(`${program}.cpp`);
+  // The title in the list: the summary's text up to its first stop.
+  const plain = firstLine.replace(/^演示：/, '').replace(/`|\*\*/g, '');
+  const title = plain.split(/[。：；，（]/)[0];
   entry.programs.push({
     name,
+    title: title.length > 24 ? title.slice(0, 23) + '…' : title,
+    // Programs that open files show the folder.
+    usesFiles: /\bopen(Regular|Text)File\(|\bfopen\(/.test(source),
     summary: inline(firstLine.replace(/^演示：/, '')),
     file: `${program}.cpp`,
     source,

@@ -1,10 +1,11 @@
-// The console of a program in the page: the bytes it writes to standard
+// The console of a program in the page. The bytes it writes to standard
 // output and standard error go to Module.writeOutput(fd, bytes) as they are
-// (GBK, unsigned), and a read of standard input first flushes standard
-// output, so that a prompt without a newline shows, then waits for
-// Module.readInput(deliver) to hand over the next typed line (an empty array
-// is the end of input). Every other descriptor is a file of the program's
-// folder, as usual.
+// (GBK, unsigned). Standard input is Module.standardInput (StandardInput of
+// page/worker.js): a read takes what it holds, at most one typed line, and
+// when it holds nothing the read first flushes standard output, so that a
+// prompt without a newline shows, then sleeps (asyncify) until the next
+// line or the end of input arrives. Every other descriptor is a file of the
+// program's folder, as usual.
 mergeInto(LibraryManager.library, {
   fd_read__deps: ['$FS', '$SYSCALLS', '$Asyncify', 'fflush'],
   fd_read: function (fd, iov, iovcnt, pnum) {
@@ -18,20 +19,26 @@ mergeInto(LibraryManager.library, {
         return e.errno;
       }
     }
+    // Always through handleSleep: asyncify calls this import once more when
+    // it rewinds, and that call must not read again.
     return Asyncify.handleSleep(function (wakeUp) {
-      _fflush(0);
-      Module['readInput'](function (bytes) {
-        var done = 0;
-        for (var i = 0; i < iovcnt && done < bytes.length; i++) {
+      var input = Module['standardInput'];
+      function deliver() {
+        var buffers = [];
+        for (var i = 0; i < iovcnt; i++) {
           var pointer = HEAP32[(iov + i * 8) >> 2];
           var length = HEAP32[(iov + i * 8 + 4) >> 2];
-          var count = Math.min(length, bytes.length - done);
-          HEAPU8.set(bytes.subarray(done, done + count), pointer);
-          done += count;
+          buffers.push(HEAPU8.subarray(pointer, pointer + length));
         }
-        HEAP32[pnum >> 2] = done;
+        HEAP32[pnum >> 2] = input.readInto(buffers);
         wakeUp(0);
-      });
+      }
+      if (input.holds()) {
+        deliver();
+      } else {
+        _fflush(0);
+        input.wait(deliver);
+      }
     });
   },
   fd_write__deps: ['$FS', '$SYSCALLS'],

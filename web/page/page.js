@@ -14,6 +14,7 @@
 
 (function () {
   var storageKey = 'course-examples-folder';
+  var generationKey = 'course-examples-folder-generation';
   var params = new URLSearchParams(location.search);
   var testProgram = params.get('program');
 
@@ -52,22 +53,33 @@
     return bytes;
   }
 
+  // The folder: its files, and its generation, which grows by one each
+  // time it is emptied. A kept folder lives in local storage, which the
+  // page's tabs share: it is read again before every change.
   function Folder(kept) {
     this.kept = kept;
     this.files = new Map();
+    this.generation = 0;
     this.problem = '';
-    if (!kept) {
+    this.load();
+  }
+
+  Folder.prototype.load = function () {
+    if (!this.kept) {
       return;
     }
     try {
       var stored = JSON.parse(localStorage.getItem(storageKey) || '{}');
+      var files = new Map();
       for (var name in stored) {
-        this.files.set(name, fromHex(stored[name]));
+        files.set(name, fromHex(stored[name]));
       }
+      this.files = files;
+      this.generation = Number(localStorage.getItem(generationKey) || 0);
     } catch (e) {
       this.problem = '浏览器不让这一页保存文件：关闭页面后，文件就没有了。';
     }
-  }
+  };
 
   Folder.prototype.save = function () {
     if (!this.kept) {
@@ -79,9 +91,64 @@
     });
     try {
       localStorage.setItem(storageKey, JSON.stringify(stored));
+      localStorage.setItem(generationKey, String(this.generation));
     } catch (e) {
       this.problem = '浏览器不让这一页保存文件：关闭页面后，文件就没有了。';
     }
+  };
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) {
+      return false;
+    }
+    for (var i = 0; i < a.length; i++) {
+      if (a[i] !== b[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // What a run changed, from the files it started with (before) to those
+  // it left (after), goes into the folder as it is now, so that what other
+  // runs and tabs did meanwhile stays. A run that started before the folder
+  // was emptied changes nothing; then the result is false.
+  Folder.prototype.takeChanges = function (before, after, generation) {
+    this.load();
+    if (generation !== this.generation) {
+      return false;
+    }
+    var files = this.files;
+    after.forEach(function (bytes, name) {
+      if (!before.has(name) || !sameBytes(before.get(name), bytes)) {
+        files.set(name, bytes);
+      }
+    });
+    before.forEach(function (bytes, name) {
+      if (!after.has(name)) {
+        files.delete(name);
+      }
+    });
+    this.save();
+    return true;
+  };
+
+  // One file set (bytes) or deleted (null), from the page.
+  Folder.prototype.change = function (name, bytes) {
+    this.load();
+    if (bytes === null) {
+      this.files.delete(name);
+    } else {
+      this.files.set(name, bytes);
+    }
+    this.save();
+  };
+
+  Folder.prototype.empty = function () {
+    this.load();
+    this.files = new Map();
+    this.generation += 1;
+    this.save();
   };
 
   // The bytes of a file as text: GBK, a CR as \r (so that a text file's
@@ -114,7 +181,7 @@
     }
     var table = document.createElement('table');
     var head = table.insertRow();
-    ['文件', '字节数', '内容（按 GBK 显示）', '字节（十六进制）'].forEach(function (title) {
+    ['文件', '字节数', '内容（按 GBK 显示）', '字节（十六进制）', ''].forEach(function (title) {
       var cell = document.createElement('th');
       cell.textContent = title;
       head.appendChild(cell);
@@ -131,14 +198,35 @@
         text.textContent = visibleText(bytes);
         row.insertCell().appendChild(text);
         var hex = document.createElement('pre');
+        hex.className = 'hex';
         hex.textContent = hexDump(bytes);
         row.insertCell().appendChild(hex);
+        var actions = row.insertCell();
+        actions.className = 'actions';
+        var download = document.createElement('a');
+        download.textContent = '下载';
+        download.download = name;
+        download.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        actions.appendChild(download);
+        var remove = document.createElement('button');
+        remove.textContent = '删除';
+        remove.className = 'delete';
+        remove.disabled = !folder.kept;
+        remove.addEventListener('click', function () {
+          if (window.confirm('删除 ' + name + '？')) {
+            folder.change(name, null);
+            showFiles(folder);
+          }
+        });
+        actions.appendChild(remove);
       });
     box.appendChild(table);
   }
 
   // ---- Running a program -------------------------------------------------
 
+  // Each run is a worker of its own (page/worker.js), so that stopping a
+  // program, even one in an endless loop, is ending its worker.
   function loadProgram(name) {
     var factory = window['course_' + name];
     if (factory) {
@@ -170,9 +258,34 @@
 
   var current = null; // the run the terminal shows
 
+  // Text into the terminal: what comes within one frame goes in at once
+  // (at the frame, when the program waits for typing, or at its end), so
+  // that a program that writes without end cannot flood the page; the
+  // terminal keeps the last scrollback characters, as a terminal keeps
+  // the last lines.
+  var pending = '';
+  var scrollback = 200000;
+  var shown = 0;
   function show(text) {
+    if (pending === '' && text !== '') {
+      requestAnimationFrame(flush);
+    }
+    pending += text;
+  }
+
+  function flush() {
+    var text = pending;
+    pending = '';
     if (text === '') {
       return;
+    }
+    if (text.length > scrollback) {
+      text = text.slice(text.length - scrollback);
+    }
+    shown += text.length;
+    while (shown > scrollback && transcript.firstChild !== null) {
+      shown -= transcript.firstChild.textContent.length;
+      transcript.removeChild(transcript.firstChild);
     }
     if (window.courseTiming.firstOutput === null) {
       window.courseTiming.firstOutput = performance.now();
@@ -180,14 +293,59 @@
         window.courseTiming.firstPaint = performance.now();
       });
     }
-    transcript.appendChild(document.createTextNode(text));
+    transcript.appendChild(columns(text));
     terminal.scrollTop = terminal.scrollHeight;
+    fitTyping();
   }
+
+  // Text as a console sets it: every character that is two bytes in GBK
+  // takes two columns, in a box two columns wide, whatever width the font
+  // gives its glyph.
+  function columns(text) {
+    var fragment = document.createDocumentFragment();
+    var wide = /[^\x00-\x7f]/g;
+    var last = 0;
+    var match;
+    while ((match = wide.exec(text)) !== null) {
+      if (match.index > last) {
+        fragment.appendChild(document.createTextNode(text.slice(last, match.index)));
+      }
+      var box = document.createElement('span');
+      box.className = 'wide';
+      box.textContent = match[0];
+      fragment.appendChild(box);
+      last = wide.lastIndex;
+    }
+    if (last < text.length) {
+      fragment.appendChild(document.createTextNode(text.slice(last)));
+    }
+    return fragment;
+  }
+
+  // The input line takes the rest of the terminal's line, or a whole line
+  // when little is left.
+  var fitting = false;
+  function fitTyping() {
+    if (fitting) {
+      return;
+    }
+    fitting = true;
+    requestAnimationFrame(function () {
+      fitting = false;
+      typing.style.width = '1px';
+      var style = getComputedStyle(terminal);
+      var inner = terminal.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      var left = typing.offsetLeft - terminal.offsetLeft - parseFloat(style.paddingLeft);
+      var rest = inner - left;
+      typing.style.width = Math.floor(rest >= inner / 4 ? rest : inner) + 'px';
+    });
+  }
+  new ResizeObserver(fitTyping).observe(terminal);
 
   // Hands the program the next typed line, if it waits for one and one is
   // there; the line shows in the terminal when the program takes it.
   function feed(run) {
-    if (run.waiting === null) {
+    if (!run.waiting || run.ended) {
       return;
     }
     var entry;
@@ -196,72 +354,113 @@
     } else if (run.endAfterQueue) {
       entry = { text: '', bytes: new Uint8Array(0) };
     } else {
-      document.body.dataset.state = 'waiting';
+      if (run === current) {
+        flush();
+        document.body.dataset.state = 'waiting';
+      }
       ready(run);
       return;
     }
-    var deliver = run.waiting;
-    run.waiting = null;
+    run.waiting = false;
     if (run === current) {
       show(entry.text);
       document.body.dataset.state = 'running';
     }
-    deliver(entry.bytes);
+    run.worker.postMessage({ type: 'input', bytes: entry.bytes });
   }
 
   function ready(run) {
+    afterNextFrame(CourseWorker.prepare); // the next run's worker
     if (run.onReady !== null) {
       afterNextFrame(run.onReady);
       run.onReady = null;
     }
   }
 
-  function finish(run, closing) {
-    run.ended = true;
-    ready(run);
-    if (run !== current) {
+  // The end of a run: its worker is ended, and the files it changed go
+  // into the folder (files is null when it was stopped: it changes none).
+  function finish(run, files, status, closing) {
+    if (run.ended) {
       return;
     }
-    show(run.decoder.end());
-    var text = transcript.textContent;
-    if (text !== '' && !text.endsWith('\n')) {
-      show('\n');
+    run.ended = true;
+    if (run.worker !== null) {
+      run.worker.terminate(); // null while the program's file still loads
     }
-    show(closing);
-    typing.disabled = true;
-    document.body.dataset.state = 'ended';
+    var kept = files === null || run.folder.takeChanges(run.before, new Map(files), run.generation);
+    ready(run);
+    if (run === current) {
+      show(run.decoder.end());
+      flush();
+      var text = transcript.textContent;
+      if (text !== '' && !text.endsWith('\n')) {
+        show('\n');
+      }
+      show(closing);
+      flush();
+      typing.disabled = true;
+      stopButton.disabled = true;
+      document.body.dataset.state = 'ended';
+      if (!kept) {
+        notice.textContent = '程序运行的时候文件夹被清空了：这次运行写的文件没有留下。';
+      }
+      showFiles(run.folder);
+      // For the tests: how many runs the terminal has shown to the end.
+      document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+    }
+    run.done(status);
   }
 
-  function readFolder(module, folder) {
-    var files = new Map();
-    module.FS.readdir('/course').forEach(function (name) {
-      var path = '/course/' + name;
-      if (name !== '.' && name !== '..' && module.FS.isFile(module.FS.stat(path).mode)) {
-        files.set(name, module.FS.readFile(path));
-      }
-    });
-    folder.files = files;
-    folder.save();
+  // Stops a run as Ctrl+C stops a program in a terminal: exit status 130.
+  function stop(run) {
+    if (run === null || run.ended) {
+      return;
+    }
+    if (run === current) {
+      show('^C');
+    }
+    finish(run, null, 130, '（程序被 Ctrl+C 停止，退出状态：130）');
   }
 
   // Runs a program on the folder. lines: what is typed, then the end of
   // input; null to wait for the user's typing. A silent run is not shown.
+  // Returns a promise of the exit status (null when it failed).
   function run(name, folder, lines, silent, onReady) {
     var state = {
-      waiting: null,
+      worker: null,
+      waiting: false,
       queue: [],
       endAfterQueue: lines !== null,
       decoder: Gbk.streamDecoder(),
       ended: false,
+      folder: folder,
+      before: new Map(folder.files),
+      generation: folder.generation,
       onReady: onReady || null, // once the program waits for typing or ends
+      done: null,
     };
+    var result = new Promise(function (resolve) {
+      state.done = resolve;
+    });
     if (!silent) {
+      if (current !== null && !current.ended) {
+        // The terminal goes to another run: the one it showed is ended.
+        current.ended = true;
+        if (current.worker !== null) {
+          current.worker.terminate();
+        }
+        current.done(null);
+      }
       current = state;
+      pending = '';
+      shown = 0;
       transcript.textContent = '';
       notice.textContent = '';
       typing.value = '';
       typing.disabled = false;
+      stopButton.disabled = false;
       document.body.dataset.state = 'running';
+      fitTyping();
     }
     (lines || []).forEach(function (line) {
       var bytes = Gbk.encode(line);
@@ -271,96 +470,131 @@
       }
       state.queue.push({ text: line + '\n', bytes: withNewline(bytes) });
     });
-    var instance = null;
-    return loadProgram(name)
-      .then(function (factory) {
-        return factory({
-          noInitialRun: true,
-          print: function () {},
-          printErr: function () {},
-          writeOutput: function (fd, bytes) {
-            if (state === current) {
-              show(state.decoder.decode(bytes));
-            }
-          },
-          readInput: function (deliver) {
-            state.waiting = deliver;
-            feed(state);
-          },
-        });
-      })
-      .then(function (module) {
-        instance = module;
-        module.FS.mkdir('/course');
-        folder.files.forEach(function (bytes, file) {
-          module.FS.writeFile('/course/' + file, bytes);
-        });
-        module.FS.chdir('/course');
-        return new Promise(function (resolve) {
-          resolve(module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }));
-        });
-      })
-      .then(
-        function (status) {
-          instance._fflush(0);
-          readFolder(instance, folder);
-          finish(state, '（程序结束，退出状态：' + status + '）');
-          return status;
-        },
-        function (error) {
-          if (instance !== null) {
-            readFolder(instance, folder);
-          }
-          finish(state, '（程序异常终止：' + error + '）');
-          return null;
-        },
-      )
-      .then(function (status) {
-        if (!silent && state === current) {
-          showFiles(folder);
-          // For the tests: how many runs the terminal has shown to the end.
-          document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+    loadProgram(name).then(
+      function (factory) {
+        if (state.ended) {
+          return;
         }
-        return status;
-      });
+        var worker = CourseWorker.start(factory);
+        state.worker = worker;
+        worker.onmessage = function (event) {
+          var message = event.data;
+          if (state.ended) {
+            return;
+          }
+          if (message.type === 'output') {
+            if (state === current) {
+              show(state.decoder.decode(message.bytes));
+            }
+          } else if (message.type === 'waiting') {
+            state.waiting = true;
+            feed(state);
+          } else if (message.type === 'exit') {
+            finish(state, message.files, message.status, '（程序结束，退出状态：' + message.status + '）');
+          } else {
+            finish(state, message.files, null, '（程序异常终止：' + message.message + '）');
+          }
+        };
+        worker.onerror = function (event) {
+          event.preventDefault();
+          finish(state, null, null, '（程序异常终止：' + event.message + '）');
+        };
+        worker.postMessage({ type: 'start', files: Array.from(folder.files) });
+      },
+      function (error) {
+        finish(state, null, null, '（程序异常终止：' + error.message + '）');
+      },
+    );
+    return result;
   }
 
   // ---- Typing ------------------------------------------------------------
 
   // Enter sends the line; Ctrl+D sends what is typed without a line end,
-  // and on an empty line is the end of input, as in a terminal.
-  function submit(newline) {
+  // and on an empty line is the end of input, as in a terminal. Returns
+  // false when the text has a character that GBK lacks.
+  function submitText(text, newline) {
     var state = current;
     if (state === null || state.ended) {
-      return;
+      return true;
     }
-    var text = typing.value;
     var bytes = Gbk.encode(text);
     if (bytes === null) {
       notice.textContent = '“' + Gbk.encode.missing + '”不能用 GBK 表示，程序读不到它。';
-      return;
+      notice.dataset.kind = 'gbk';
+      return false;
     }
     notice.textContent = '';
-    typing.value = '';
     if (newline) {
       state.queue.push({ text: text + '\n', bytes: withNewline(bytes) });
     } else {
       state.queue.push({ text: text, bytes: bytes });
     }
     feed(state);
+    return true;
+  }
+
+  function submit(newline) {
+    if (submitText(typing.value, newline)) {
+      typing.value = '';
+    }
   }
 
   typing.addEventListener('keydown', function (event) {
     if (event.isComposing || event.keyCode === 229) {
       return; // the input method is still composing
     }
+    var plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    var key = event.key.toLowerCase();
     if (event.key === 'Enter') {
       event.preventDefault();
       submit(true);
-    } else if (event.ctrlKey && (event.key === 'd' || event.key === 'D')) {
+    } else if (event.ctrlKey && !event.altKey && key === 'd') {
       event.preventDefault();
       submit(false);
+    } else if (event.ctrlKey && !event.altKey && key === 'c' && typing.selectionStart === typing.selectionEnd) {
+      event.preventDefault(); // with text selected, Ctrl+C copies it
+      stop(current);
+    } else if (event.key === 'Tab' && plain && !event.shiftKey) {
+      event.preventDefault(); // a tab is typed, as in a terminal
+      typing.setRangeText('\t', typing.selectionStart, typing.selectionEnd, 'end');
     }
+  });
+  // A notice of a character that GBK lacks goes once the character is gone.
+  typing.addEventListener('input', function () {
+    if (notice.dataset.kind === 'gbk' && Gbk.encode(typing.value) !== null) {
+      notice.textContent = '';
+      notice.dataset.kind = '';
+    }
+  });
+  // While an input method composes, the line is dark on light, so that the
+  // composed text is readable on the highlight the browser gives it.
+  typing.addEventListener('compositionstart', function () {
+    typing.classList.add('composing');
+  });
+  typing.addEventListener('compositionend', function () {
+    typing.classList.remove('composing');
+  });
+  // Pasted lines are typed one by one: each line end is an Enter.
+  typing.addEventListener('paste', function (event) {
+    var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!/[\r\n]/.test(text)) {
+      return;
+    }
+    event.preventDefault();
+    var value = typing.value;
+    var after = value.slice(typing.selectionEnd);
+    var lines = text.replace(/\r\n?/g, '\n').split('\n');
+    lines[0] = value.slice(0, typing.selectionStart) + lines[0];
+    var last = lines.pop() + after;
+    for (var i = 0; i < lines.length; i++) {
+      if (!submitText(lines[i], true)) {
+        last = lines.slice(i).join('\n') + '\n' + last;
+        break;
+      }
+    }
+    typing.value = last;
+    typing.setSelectionRange(last.length - after.length, last.length - after.length);
   });
   terminal.addEventListener('click', function () {
     if (!typing.disabled && window.getSelection().isCollapsed) {
@@ -371,10 +605,26 @@
     submit(false);
     typing.focus();
   });
+  var stopButton = element('stop');
+  stopButton.addEventListener('click', function () {
+    stop(current);
+  });
 
   // ---- Choosing a program ------------------------------------------------
 
   var nav = element('topics');
+  // A click on a program in the list, when the page keeps its folder: the
+  // program starts at once, within the click, so that the keys typed right
+  // after it are the new program's.
+  var chooseLink = null;
+  var menu = element('menu');
+  function openMenu(open) {
+    nav.classList.toggle('open', open);
+    menu.setAttribute('aria-expanded', String(open));
+  }
+  menu.addEventListener('click', function () {
+    openMenu(!nav.classList.contains('open'));
+  });
   COURSE.topics.forEach(function (topic) {
     var heading = document.createElement('h2');
     heading.textContent = topic.title;
@@ -386,6 +636,18 @@
       link.href = '#' + program.name;
       link.textContent = program.name;
       link.dataset.program = program.name;
+      var title = document.createElement('span');
+      title.className = 'title';
+      title.textContent = program.title;
+      link.appendChild(title);
+      link.addEventListener('click', function (event) {
+        openMenu(false);
+        var plainClick = !event.ctrlKey && !event.metaKey && !event.shiftKey && event.button === 0;
+        if (chooseLink !== null && plainClick) {
+          event.preventDefault();
+          chooseLink(program.name);
+        }
+      });
       item.appendChild(link);
       list.appendChild(item);
     });
@@ -401,6 +663,7 @@
     Array.from(nav.querySelectorAll('a')).forEach(function (link) {
       link.classList.toggle('current', link.dataset.program === name);
     });
+    element('folder').hidden = !program.usesFiles;
     element('source-name').textContent = '源代码：' + program.file;
     element('source').textContent = '';
     element('headers').textContent = '';
@@ -425,8 +688,27 @@
       details.appendChild(code);
       headers.appendChild(details);
     });
+    var topic = programs[name].topic;
+    element('topic-intro-title').textContent = '这一组例子的介绍：' + topic.title;
+    element('topic-intro-text').innerHTML = topic.opening;
+    var note = pageNotes[name] || '';
+    element('page-note').textContent = note;
+    element('page-note').hidden = note === '';
     element('guide').innerHTML = program.guide;
+    // The sample sessions are set as the terminal sets them.
+    Array.from(element('guide').querySelectorAll('pre.session')).forEach(function (session) {
+      var text = session.textContent;
+      session.textContent = '';
+      session.appendChild(columns(text));
+    });
   }
+
+  // What differs in the page from what a guide says of a native run.
+  var pageNotes = {
+    address_demo:
+      '在这一页上，程序在 WebAssembly 里运行：它的内存每次都从同一处开始，所以这里每次运行显示的地址都一样，' +
+      '而且是 32 位的短地址（例如 0x500dcc）。说明里“地址每次都可能不同”说的是在 Linux 或 Windows 上直接运行的程序。',
+  };
 
   function afterNextFrame(action) {
     requestAnimationFrame(function () {
@@ -463,25 +745,88 @@
   var chosen = null;
   function choose() {
     var wanted = decodeURIComponent(location.hash.slice(1));
-    var name = programs[wanted] ? wanted : COURSE.topics[0].programs[0].name;
+    // Without a choice: a program that asks for input at once.
+    var name = programs[wanted] ? wanted : 'letter_grade';
     chosen = name;
     showProgram(name);
     run(name, folder, null, false, function () {
       if (chosen === name) {
         showDetails(name);
-        typing.focus();
       }
     });
+    // What is typed from now on is the program's, even before it asks.
+    typing.focus();
   }
   window.addEventListener('hashchange', choose);
+  chooseLink = function (name) {
+    if (name !== chosen) {
+      history.pushState(null, '', '#' + name);
+      choose();
+    } else if (!typing.disabled) {
+      typing.focus(); // the program shown already: no new run
+    }
+  };
+  var welcomeKey = 'course-examples-welcomed';
+  try {
+    element('welcome').hidden = localStorage.getItem(welcomeKey) !== null;
+  } catch (e) {
+    element('welcome').hidden = false;
+  }
+  element('welcome-close').addEventListener('click', function () {
+    element('welcome').hidden = true;
+    try {
+      localStorage.setItem(welcomeKey, '1');
+    } catch (e) {
+      // not kept: it shows again next time
+    }
+    typing.focus();
+  });
+  element('upload').addEventListener('change', function (event) {
+    var chosenFiles = Array.from(event.target.files);
+    event.target.value = '';
+    Promise.all(
+      chosenFiles.map(function (file) {
+        return file.arrayBuffer().then(function (buffer) {
+          return [file.name, new Uint8Array(buffer)];
+        });
+      }),
+    ).then(function (read) {
+      var refused = [];
+      read.forEach(function (entry) {
+        // A name the program can open in its folder, and at most 16 MB.
+        if (/[\/\x00-\x1f]/.test(entry[0]) || entry[0] === '.' || entry[0] === '..' || entry[1].length > 16e6) {
+          refused.push(entry[0]);
+        } else {
+          folder.change(entry[0], entry[1]);
+        }
+      });
+      notice.textContent = refused.length > 0 ? '没有上传：' + refused.join('、') : '';
+      showFiles(folder);
+    });
+  });
   element('run-again').addEventListener('click', function () {
     run(chosen, folder, null, false);
     typing.focus();
   });
   element('reset-files').addEventListener('click', function () {
-    folder.files = new Map();
-    folder.save();
+    if (!window.confirm('清空文件夹：删掉其中所有的文件。确定吗？')) {
+      return;
+    }
+    var running = current !== null && !current.ended;
+    folder.empty();
     showFiles(folder);
+    if (running) {
+      // Its folder is gone: the program starts again, on the empty one.
+      run(chosen, folder, null, false);
+      typing.focus();
+    }
+  });
+  // Another tab changed the folder.
+  window.addEventListener('storage', function (event) {
+    if (event.key === storageKey || event.key === generationKey || event.key === null) {
+      folder.load();
+      showFiles(folder);
+    }
   });
   showFiles(folder);
   choose();

@@ -71,6 +71,23 @@ function decodePng(file) {
       }
       return lit / count;
     },
+    // The share of pixels whose brightness (0 to 255) differs from the
+    // commonest colour's by more than by.
+    contrasting(by) {
+      const seen = new Map();
+      for (let i = 0; i < count; i++) {
+        seen.set(colour(i), (seen.get(colour(i)) || 0) + 1);
+      }
+      const common = [...seen.entries()].sort((a, b) => b[1] - a[1])[0][0];
+      const brightness = (c) => (((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff)) / 3;
+      let differing = 0;
+      for (let i = 0; i < count; i++) {
+        if (Math.abs(brightness(colour(i)) - brightness(common)) > by) {
+          differing++;
+        }
+      }
+      return differing / count;
+    },
   };
 }
 

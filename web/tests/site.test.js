@@ -1,8 +1,11 @@
 // The site in headless Chromium, opened from the disk: every sample session
 // of the topic guides typed into the page and compared with the guide, the
 // terminal's typing (Backspace, an input method's composition, Ctrl+D, Run
-// again), the folder shared by the roster programs, and one screenshot per
-// topic that must not be blank. Nothing may be loaded from the network.
+// again), the folder shared by the roster programs, one screenshot per
+// topic that must not be blank, the layout at phone and laptop size, and
+// what the page says of itself (welcome, titles, introductions, marked
+// commands, the files). Nothing may be loaded from the network. The
+// terminal typed key by key is in terminal.test.js.
 //
 // COURSE_SITE is the built site, COURSE_SOURCE_DIR the project (for the
 // guides), COURSE_CHROMIUM the browser (else chromium on PATH).
@@ -204,7 +207,12 @@ test('roster_store, roster_patch and roster_plain share their files, kept across
   assert.match(files[0][3], /^00000030: 0000 0000 0000 be42 6700 0000 /m);
   assert.match(files[1][2], /^101 张三 90\.5\\r\n102 李四 85\.0\\r\n103 王五 92\.5\\r\n$/);
 
-  // After a reset the folder is empty, and roster_patch finds no file.
+  // The reset asks first: declined, the files stay; accepted, the folder
+  // is empty, and roster_patch finds no file.
+  page.once('dialog', (dialog) => dialog.dismiss());
+  await page.click('#reset-files');
+  assert.strictEqual(await page.locator('#files tr[data-file]').count(), 2);
+  page.once('dialog', (dialog) => dialog.accept());
   await page.click('#reset-files');
   assert.strictEqual(await page.textContent('#files'), '（文件夹是空的）');
   await page.click('a[data-program="roster_patch"]');
@@ -295,4 +303,111 @@ test('one screenshot per topic, not blank', async () => {
     fs.writeFileSync(path.join(site, '..', 'screenshots', `${topic}.png`), await page.screenshot());
   }
   await page.context().close();
+});
+
+test('at phone size the list folds into a menu, the rest is full width, nothing scrolls sideways', async () => {
+  const screenshots = path.join(site, '..', 'screenshots');
+  fs.mkdirSync(screenshots, { recursive: true });
+  for (const [width, height] of [
+    [390, 844],
+    [1366, 768],
+  ]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(pageUrl('#month_grid'));
+    await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+    await page.waitForFunction(() => document.getElementById('source').textContent !== '');
+    const box = async (selector) => page.locator(selector).boundingBox();
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(sideways <= 0, `${width}: the page scrolls ${sideways} px sideways`);
+    const link = page.locator('a[data-program="sign_check"]');
+    if (width < 500) {
+      // The terminal and the source: each nearly the whole width.
+      assert.ok((await box('#terminal')).width >= width - 40, `${width}: the terminal is narrow`);
+      assert.ok((await box('#source')).width >= width - 40, `${width}: the source is narrow`);
+      assert.ok(!(await link.isVisible()), 'the list shows before the menu is opened');
+      await page.click('#menu');
+      assert.ok(await link.isVisible(), 'the menu shows no list');
+      await link.click();
+      await page.waitForFunction(() => document.getElementById('program-name').textContent === 'sign_check');
+      assert.ok(!(await link.isVisible()), 'the menu stays open after a choice');
+      await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+      await page.waitForFunction(() => document.getElementById('source').textContent !== '');
+    } else {
+      assert.ok(await link.isVisible(), `${width}: no list`);
+      assert.ok((await box('#terminal')).width >= 400, `${width}: the terminal is narrow`);
+    }
+    const shot = await page.screenshot();
+    assert.ok(decodePng(shot).differing() > 0.1, `${width}: the page looks blank`);
+    assert.ok(decodePng(await page.locator('#terminal').screenshot()).bright() > 0.005, `${width}: an empty terminal`);
+    fs.writeFileSync(path.join(screenshots, `month_grid-${width}x${height}.png`), shot);
+    await context.close();
+  }
+});
+
+test('the page explains itself: welcome, titles, introductions, marked commands, the files', async () => {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  page.on('dialog', (dialog) => dialog.accept());
+  // A first visit: a welcome, and a program that waits for input.
+  await page.goto(pageUrl(''));
+  await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  assert.ok(await page.locator('#welcome').isVisible(), 'no welcome');
+  assert.strictEqual(await page.textContent('#program-name'), 'letter_grade');
+  await page.click('#welcome-close');
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+  assert.ok(!(await page.locator('#welcome').isVisible()), 'the welcome comes back');
+
+  // The list names each program with its title; the guide reads as one
+  // text where its lines broke between Chinese; terminal commands are
+  // marked; the topic's introduction is there.
+  assert.match(await page.textContent('a[data-program="member_checkout"]'), /^member_checkout算出顾客一次购物实际要付的钱$/);
+  await page.click('a[data-program="member_checkout"]');
+  await page.waitForFunction(() => document.getElementById('guide').textContent !== '');
+  const guide = await page.textContent('#guide');
+  assert.ok(guide.includes('金卡八折），不是特价商品的'), 'a stray space in the guide');
+  assert.strictEqual(await page.textContent('#guide code.command'), './run member_checkout');
+  const opening = fs.readFileSync(path.join(sourceDir, 'branching', 'README.md'), 'utf8').split('\n')[2].slice(0, 20);
+  assert.ok((await page.textContent('#topic-intro-text')).includes(opening), 'no introduction of the topic');
+  assert.ok(!(await page.locator('#folder').isVisible()), 'a folder for a program without files');
+
+  // A character that GBK lacks: the notice goes with the character.
+  await page.click('#terminal');
+  await page.keyboard.insertText('😀');
+  await page.keyboard.press('Enter');
+  assert.match(await page.textContent('#notice'), /不能用 GBK 表示/);
+  await page.keyboard.press('Backspace');
+  assert.strictEqual(await page.textContent('#notice'), '');
+
+  // address_demo: what the page shows of its addresses.
+  await page.click('a[data-program="address_demo"]');
+  await page.waitForFunction(() => !document.getElementById('page-note').hidden);
+  assert.match(await page.textContent('#page-note'), /每次运行显示的地址都一样/);
+
+  // Files: upload one, content_echo reads it; download it; the hex in
+  // full at 1366 px; delete it.
+  const endedRuns = () => page.evaluate(() => Number(document.body.dataset.runs || 0));
+  let count = await endedRuns();
+  await page.click('a[data-program="content_echo"]');
+  await finishedRuns(page, ++count);
+  await page.setInputFiles('#upload', { name: 'test1.txt', mimeType: 'text/plain', buffer: Buffer.from('ABC') });
+  await page.waitForSelector('#files tr[data-file="test1.txt"]');
+  await page.click('#run-again');
+  await finishedRuns(page, ++count);
+  assert.strictEqual(await transcriptOf(page), '文件内容：ABC\n字符总数：3\n' + closing(0));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#files tr[data-file="test1.txt"] a')]);
+  assert.strictEqual(download.suggestedFilename(), 'test1.txt');
+  assert.strictEqual(fs.readFileSync(await download.path(), 'latin1'), 'ABC');
+  const hex = page.locator('#files tr[data-file="test1.txt"] pre.hex');
+  assert.strictEqual(await hex.textContent(), '00000000: 4142 43');
+  const clipped = await hex.evaluate((pre) => {
+    const box = pre.getBoundingClientRect();
+    const files = document.getElementById('files').getBoundingClientRect();
+    return pre.scrollWidth > pre.clientWidth || box.right > files.right || box.right > window.innerWidth;
+  });
+  assert.ok(!clipped, 'the hex column is cut off at 1366 px');
+  await page.click('#files tr[data-file="test1.txt"] button.delete');
+  assert.strictEqual(await page.locator('#files tr[data-file]').count(), 0);
+  await context.close();
 });
