@@ -36,7 +36,8 @@ struct FileProblem {
     Kind kind = Different;
     std::string name;
     std::string expected; // the bytes, for files
-    std::string actual;
+    std::string actual;   // its start, when the file was longer than the checker reads
+    long long actualSize = 0; // the actual file's whole length
     size_t offset = 0; // the first differing byte, for Different
 };
 

@@ -383,15 +383,14 @@ std::string fileProblems(const Report &report, const CaseRun &run)
 {
     std::string out;
     for (const FileProblem &problem : run.verdict.files) {
-        std::string name = problem.name;
+        std::string name = visibleGbk(problem.name); // a run chose it
         switch (problem.kind) {
         case FileProblem::Missing:
             out += "    文件 " + name + "：没有生成（期望 " +
                    integer(static_cast<long long>(problem.expected.size())) + " 字节）\n";
             break;
         case FileProblem::Extra:
-            out += "    文件 " + name + "：不该有（" +
-                   integer(static_cast<long long>(problem.actual.size())) + " 字节）\n";
+            out += "    文件 " + name + "：不该有（" + integer(problem.actualSize) + " 字节）\n";
             break;
         case FileProblem::OtherKind:
             out += "    " + name + "：期望和实际不是同一种（文件/文件夹）\n";
@@ -399,7 +398,7 @@ std::string fileProblems(const Report &report, const CaseRun &run)
         case FileProblem::Different: {
             out += "    文件 " + name + "：期望 " +
                    integer(static_cast<long long>(problem.expected.size())) + " 字节，实际 " +
-                   integer(static_cast<long long>(problem.actual.size())) + " 字节；";
+                   integer(problem.actualSize) + " 字节；";
             char offset[32];
             snprintf(offset, sizeof offset, "0x%llX",
                      static_cast<unsigned long long>(problem.offset));
