@@ -35,6 +35,21 @@
 extern char **environ;
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer build's suppressions, built in because the executor
+// inside the sandbox sees no file of the project. Keep this empty but for
+// races being fixed elsewhere, each with what fixes it: the sandbox's
+// once-found "does bubblewrap work" flag and its reason, written by each
+// thread's first batch, are being replaced by one probe made before any
+// student code runs. Remove these lines with that change.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "race:sandboxKnown\n"
+           "race:sandboxReason\n"
+           "race:sandboxRuledOut\n";
+}
+#endif
+
 namespace selfcheck {
 
 namespace {
@@ -128,7 +143,12 @@ bool isFolder(const std::string &path)
 // as neither UTF-8 nor GBK and control characters as \xNN.
 std::string shownName(const std::string &bytes)
 {
-    return visibleControls(nameAsUtf8(bytes), false);
+    std::string utf8 = nameAsUtf8(bytes);
+    std::string shown;
+    for (char c : utf8) {
+        shown += c == '\n' ? std::string("\\x0A") : std::string(1, c);
+    }
+    return shown;
 }
 
 // An entry that is not opened, and why (UTF-8).
@@ -572,7 +592,7 @@ std::string nameAsUtf8(const std::string &bytes)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     }
     if (ascii || isMultibyteUtf8(bytes)) {
-        return bytes;
+        return visibleControls(bytes);
     }
     std::string out;
     size_t at = 0;
@@ -593,7 +613,7 @@ std::string nameAsUtf8(const std::string &bytes)
         }
         at += length;
     }
-    return out;
+    return visibleControls(out);
 }
 
 bool isClassCall(int argc, char **argv)

@@ -42,7 +42,9 @@ std::vector<std::string> filesIn(const std::string &folder);
 
 // A name from the file system as UTF-8: kept when it is UTF-8, decoded as
 // GBK otherwise; a byte that decodes as neither becomes the text \xNN, so
-// that names of different bytes stay different.
+// that names of different bytes stay different, and so does every control
+// character but a newline and a tab (see visibleControls), so that none
+// reaches a terminal or a page.
 std::string nameAsUtf8(const std::string &bytes);
 
 // The two reports, UTF-8.
