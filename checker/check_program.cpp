@@ -303,7 +303,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             // The compiler quotes the source, whose bytes reach a terminal.
             report->buildOutput = visibleControls(output + errors);
             if (built.outputCapped) {
-                report->buildOutput += sandbox::utf8(u8"\n（编译器的信息超过 1 MB，后面的部分没有保留）\n");
+                report->buildOutput +=
+                    sandbox::utf8(u8"\n（编译器的信息超过 1 MB，后面的部分没有保留）\n");
             } else if (built.timedOut || built.cpuTimeUsedUp) {
                 report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
             } else if (!built.started) {

@@ -25,11 +25,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -362,6 +365,13 @@ void failedCheck(Submission *submission, const std::string &why)
         sandbox::utf8(u8"自测本身出错（self-check error），这个程序没有检查完：") + why + "\n";
 }
 
+double monotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The bytes a worker may hand back: every case's output and errors at their
 // caps, and far more.
 const size_t maxReportBytes = size_t(512) << 20;
@@ -383,28 +393,37 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
     argv.push_back(nullptr);
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0) {
-        failedCheck(submission, std::string("pipe: ") + strerror(errno));
+        failedCheck(submission, "pipe: " + std::generic_category().message(errno));
         return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
     pid_t child = -1;
-    int error =
-        posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    int error = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe[1]);
     if (error != 0) {
         close(pipe[0]);
-        failedCheck(submission, std::string("posix_spawn: ") + strerror(error));
+        failedCheck(submission, "posix_spawn: " + std::generic_category().message(error));
         return;
     }
+    // Far more than the build and every case may take, in case the worker
+    // itself hangs.
+    double deadline =
+        monotonicSeconds() + 300 + 60.0 * static_cast<double>(submission->rows.size());
     std::string bytes;
     char buffer[65536];
-    bool tooMuch = false;
+    bool tooMuch = false, tooLong = false;
     for (;;) {
+        double left = deadline - monotonicSeconds();
+        pollfd ready = {pipe[0], POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
+            tooLong = true;
+            break;
+        }
         ssize_t got = read(pipe[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (got <= 0) {
@@ -412,22 +431,26 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
         }
         if (bytes.size() + static_cast<size_t>(got) > maxReportBytes) {
             tooMuch = true;
-            kill(child, SIGKILL);
             break;
         }
         bytes.append(buffer, static_cast<size_t>(got));
     }
     close(pipe[0]);
+    if (tooMuch || tooLong) {
+        kill(child, SIGKILL);
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (tooMuch) {
         failedCheck(submission, sandbox::utf8(u8"检查结果超过 512 MB"));
+    } else if (tooLong) {
+        failedCheck(submission, sandbox::utf8(u8"检查它的进程超时，被停止"));
     } else if (WIFSIGNALED(status)) {
         int signal = WTERMSIG(status);
+        const char *name = sigabbrev_np(signal); // unlike strsignal, safe on threads
         failedCheck(submission, sandbox::utf8(u8"检查它的进程被信号 ") + std::to_string(signal) +
-                                    sandbox::utf8(u8"（") +
-                                    (strsignal(signal) ? strsignal(signal) : "?") +
+                                    sandbox::utf8(u8"（SIG") + (name != nullptr ? name : "?") +
                                     sandbox::utf8(u8"）结束了"));
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
                !decodeReport(bytes, submission->rows, &submission->report)) {
@@ -442,6 +465,14 @@ int workerMain(int argc, char **argv)
 {
     if (argc != 4 && !(argc == 6 && strcmp(argv[4], "--cases") == 0)) {
         return 2;
+    }
+    // Ends with the class check (with the thread that started it, which
+    // waits for it). The report goes out on a descriptor of its own: what
+    // anything else writes to standard output goes to standard error.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int report = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (report < 0 || dup2(2, 1) < 0) {
+        return 1;
     }
     TeacherRows teacher;
     std::string problem;
@@ -464,9 +495,18 @@ int workerMain(int argc, char **argv)
     submission.rows = withTeacherCases(submission.program, teacher);
     checkSubmission(&submission);
     std::string bytes = encodeReport(submission.report, submission.rows);
-    return fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && fflush(stdout) == 0
-               ? 0
-               : 1;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(report, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return 1;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return close(report) == 0 ? 0 : 1;
 }
 
 #endif

@@ -233,8 +233,7 @@ std::string encodeReport(const Report &report, const std::vector<harness::Case> 
     return out.done();
 }
 
-bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &rows,
-                  Report *report)
+bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &rows, Report *report)
 {
     Reader in(bytes);
     std::string magic;

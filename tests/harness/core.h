@@ -123,7 +123,7 @@ struct Setup {
     std::function<void(const std::string &dir)> prepare{}; // runs once `before` is placed
     bool listFiles = true;                                 // false: Result::files stays empty
     ListLimits listLimits{}; // how much of the folder Result::files reads back
-    size_t outputLimit = 0; // bytes of output before the program is stopped; 0: 256 MB
+    size_t outputLimit = 0;  // bytes of output before the program is stopped; 0: 256 MB
     // Limits for a program that is not the project's own: CPU time, memory,
     // file size and processes.
     bool confine = false;
