@@ -115,7 +115,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         Build result = runCompiler(command);
         if (!result.ok) {
             report->built = false;
-            report->buildOutput = result.output;
+            report->buildOutput = visibleControls(result.output); // it quotes the source
             return;
         }
         program = work + separator() + target.name + ".exe";
