@@ -72,6 +72,22 @@ std::string readSource(const std::string &file)
     return bytes;
 }
 
+// What a case's comparison needs of its folder: the files it expects, up to
+// one byte beyond their length and some to show; of the others their kind
+// and size.
+harness::ListLimits listLimits(const harness::Case &row)
+{
+    harness::ListLimits limits;
+    size_t longest = 0;
+    for (const auto &[name, entry] : row.after) {
+        limits.wanted.push_back(name);
+        longest = std::max(longest, entry.bytes.size());
+    }
+    limits.fileBytes = longest + 1 + shownFileBytes;
+    limits.entries = listedEntries;
+    return limits;
+}
+
 // The rows of the host in the order they run: basic first.
 std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &rows, const Host &host,
                                            std::vector<harness::Tier> *tiers)
@@ -132,6 +148,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         CaseRun run;
         run.row = &row;
         run.tier = tiers[i];
+        setup.listLimits = listLimits(row);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
@@ -142,6 +159,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         }
         run.verdict = classify(row, run.result, report->host);
         noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
+        run.result.files.clear(); // the verdict holds what differs
         report->runs.push_back(run);
     }
 }
@@ -199,22 +217,6 @@ std::vector<std::string> compilerEnvironment(const std::string &dir)
         }
     }
     return env;
-}
-
-// What a case's comparison needs of its folder: the files it expects, up to
-// one byte beyond their length and some to show; of the others their kind
-// and size.
-harness::ListLimits listLimits(const harness::Case &row)
-{
-    harness::ListLimits limits;
-    size_t longest = 0;
-    for (const auto &[name, entry] : row.after) {
-        limits.wanted.push_back(name);
-        longest = std::max(longest, entry.bytes.size());
-    }
-    limits.fileBytes = longest + 1 + shownFileBytes;
-    limits.entries = listedEntries;
-    return limits;
 }
 
 std::string numbered(const std::string &folder, size_t index, const char *suffix)
