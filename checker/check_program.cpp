@@ -238,8 +238,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     std::string bytes;
     if (target.source) {
         bytes = readSource(target.file);
-    } else if (!readFile(target.file, &bytes)) {
-        throw std::runtime_error("cannot read " + target.file);
+    } else {
+        bool whole = false;
+        if (!readFile(target.file, &bytes, kReadCap, &whole) || !whole) {
+            throw std::runtime_error("cannot read " + target.file +
+                                     " (a regular file of at most 64 MB)");
+        }
     }
     if (target.source) {
         // The source is copied in and built under its own name, so the

@@ -404,8 +404,9 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
     posix_spawn_file_actions_destroy(&actions);
     close(pipe[1]);
     if (error != 0) {
+        // No worker can be started (no /proc, say): checked here instead.
         close(pipe[0]);
-        failedCheck(submission, "posix_spawn: " + std::generic_category().message(error));
+        checkSubmission(submission);
         return;
     }
     // Far more than the build and every case may take, in case the worker
