@@ -18,6 +18,9 @@
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -331,7 +334,7 @@ struct Pool {
     Console *console = nullptr;
     bool terminal = false;
     std::string casesFolder; // the teacher's cases, for a worker process
-    bool inProcess = true;   // each check on a thread of this process
+    bool inProcess = false;  // each check on a thread of this process, not in a worker
 };
 
 void progress(Pool *pool, size_t student)
@@ -352,8 +355,6 @@ void progress(Pool *pool, size_t student)
     pool->lock.give();
 }
 
-#ifndef _WIN32
-
 // The report of a check that did not end with one.
 void failedCheck(Submission *submission, const std::string &why)
 {
@@ -367,18 +368,166 @@ void failedCheck(Submission *submission, const std::string &why)
 
 double monotonicSeconds()
 {
+#ifdef _WIN32
+    return static_cast<double>(GetTickCount64()) / 1000;
+#else
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#endif
 }
 
 // The bytes a worker may hand back: every case's output and errors at their
 // caps, and far more.
 const size_t maxReportBytes = size_t(512) << 20;
 
+// Far more than the build and every case of a worker may take, in case the
+// worker itself hangs.
+double workerDeadline(const Submission &submission)
+{
+    return monotonicSeconds() + 300 + 60.0 * static_cast<double>(submission.rows.size());
+}
+
+// What a worker left: its report, or the reason it gave none. crash says
+// how it ended when it crashed.
+void takeReport(Submission *submission, const std::string &bytes, bool tooMuch, bool tooLong,
+                const std::string &crash, long long status)
+{
+    if (tooMuch) {
+        failedCheck(submission, sandbox::utf8(u8"检查结果超过 512 MB"));
+    } else if (tooLong) {
+        failedCheck(submission, sandbox::utf8(u8"检查它的进程超时，被停止"));
+    } else if (!crash.empty()) {
+        failedCheck(submission, crash);
+    } else if (status != 0 || !decodeReport(bytes, submission->rows, &submission->report)) {
+        failedCheck(submission, sandbox::utf8(u8"检查它的进程没有给出结果，退出状态 ") +
+                                    std::to_string(status));
+    }
+}
+
+#ifdef _WIN32
+
+// A word of a command line as the C runtime splits it again: in quotes,
+// with the backslashes before a quote (and at the end) doubled.
+std::string quoted(const std::string &word)
+{
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            backslashes++;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+// One worker is started at a time, so that no other worker inherits the
+// write end of its pipe (which would hold the pipe open).
+Lock &spawnLock()
+{
+    static Lock lock;
+    return lock;
+}
+
 // Checks one program in a process of its own, the checker started again as
 // a worker: whatever goes wrong there (a crash included) is this program's
 // row, and the class check goes on.
+void checkInWorker(Submission *submission, const std::string &casesFolder)
+{
+    char self[MAX_PATH * 2];
+    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self) {
+        checkSubmission(submission);
+        return;
+    }
+    std::string command = quoted(self) + " " + workerArgument + " " + quoted(submission->program) +
+                          " " + quoted(submission->file);
+    if (!casesFolder.empty()) {
+        command += " --cases " + quoted(casesFolder);
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    PROCESS_INFORMATION process{};
+    spawnLock().take();
+    bool started = CreatePipe(&readEnd, &writeEnd, &inherit, 0) &&
+                   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    if (started) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        started = CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
+    }
+    if (writeEnd != nullptr) {
+        CloseHandle(writeEnd);
+    }
+    spawnLock().give();
+    if (!started) {
+        if (readEnd != nullptr) {
+            CloseHandle(readEnd);
+        }
+        checkSubmission(submission); // no worker: checked here instead
+        return;
+    }
+    CloseHandle(process.hThread);
+    double deadline = workerDeadline(*submission);
+    std::string bytes;
+    char buffer[65536];
+    bool tooMuch = false, tooLong = false;
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) {
+            break; // the worker is gone and everything was read
+        }
+        if (waiting == 0) {
+            if (monotonicSeconds() > deadline) {
+                tooLong = true;
+                break;
+            }
+            Sleep(20);
+            continue;
+        }
+        DWORD got = 0;
+        if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+            break;
+        }
+        if (bytes.size() + got > maxReportBytes) {
+            tooMuch = true;
+            break;
+        }
+        bytes.append(buffer, got);
+    }
+    CloseHandle(readEnd);
+    if (tooMuch || tooLong) {
+        TerminateProcess(process.hProcess, 1);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    std::string crash;
+    if (code >= 0xC0000000u) { // an NTSTATUS error: ended by an exception
+        char hex[16];
+        snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+        crash =
+            std::string(sandbox::utf8(u8"检查它的进程因异常 ")) + hex + sandbox::utf8(u8" 结束了");
+    }
+    takeReport(submission, bytes, tooMuch, tooLong, crash, static_cast<long long>(code));
+}
+
+#else
+
+// Checks one program in a process of its own, as above.
 void checkInWorker(Submission *submission, const std::string &casesFolder)
 {
     std::vector<std::string> words = {"selfcheck", workerArgument, submission->program,
@@ -409,10 +558,7 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
         checkSubmission(submission);
         return;
     }
-    // Far more than the build and every case may take, in case the worker
-    // itself hangs.
-    double deadline =
-        monotonicSeconds() + 300 + 60.0 * static_cast<double>(submission->rows.size());
+    double deadline = workerDeadline(*submission);
     std::string bytes;
     char buffer[65536];
     bool tooMuch = false, tooLong = false;
@@ -443,22 +589,18 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (tooMuch) {
-        failedCheck(submission, sandbox::utf8(u8"检查结果超过 512 MB"));
-    } else if (tooLong) {
-        failedCheck(submission, sandbox::utf8(u8"检查它的进程超时，被停止"));
-    } else if (WIFSIGNALED(status)) {
-        int signal = WTERMSIG(status);
-        const char *name = sigabbrev_np(signal); // unlike strsignal, safe on threads
-        failedCheck(submission, sandbox::utf8(u8"检查它的进程被信号 ") + std::to_string(signal) +
-                                    sandbox::utf8(u8"（SIG") + (name != nullptr ? name : "?") +
-                                    sandbox::utf8(u8"）结束了"));
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-               !decodeReport(bytes, submission->rows, &submission->report)) {
-        failedCheck(submission, sandbox::utf8(u8"检查它的进程没有给出结果，退出状态 ") +
-                                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    std::string crash;
+    if (WIFSIGNALED(status)) {
+        const char *name = sigabbrev_np(WTERMSIG(status)); // unlike strsignal, safe on threads
+        crash = sandbox::utf8(u8"检查它的进程被信号 ") + std::to_string(WTERMSIG(status)) +
+                sandbox::utf8(u8"（SIG") + (name != nullptr ? name : "?") +
+                sandbox::utf8(u8"）结束了");
     }
+    takeReport(submission, bytes, tooMuch, tooLong, crash,
+               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
+
+#endif
 
 // The worker: checks one program and writes its report to standard output.
 //   selfcheck --class-worker PROGRAM FILE [--cases DIR]
@@ -467,6 +609,9 @@ int workerMain(int argc, char **argv)
     if (argc != 4 && !(argc == 6 && strcmp(argv[4], "--cases") == 0)) {
         return 2;
     }
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#else
     // Ends with the class check (with the thread that started it, which
     // waits for it). The report goes out on a descriptor of its own: what
     // anything else writes to standard output goes to standard error.
@@ -475,6 +620,7 @@ int workerMain(int argc, char **argv)
     if (report < 0 || dup2(2, 1) < 0) {
         return 1;
     }
+#endif
     TeacherRows teacher;
     std::string problem;
     if (argc == 6 && !loadTeacherCases(argv[5], &teacher, &problem)) {
@@ -490,12 +636,20 @@ int workerMain(int argc, char **argv)
     // this text crashes, as a fault of the checker would.
     const char *crash = getenv("SELFCHECK_TEST_CRASH");
     if (crash != nullptr && *crash != '\0' && submission.file.find(crash) != std::string::npos) {
+#ifdef _WIN32
+        TerminateProcess(GetCurrentProcess(), 0xC0000005); // as an access violation ends it
+#else
         signal(SIGSEGV, SIG_DFL);
         raise(SIGSEGV);
+#endif
     }
     submission.rows = withTeacherCases(submission.program, teacher);
     checkSubmission(&submission);
     std::string bytes = encodeReport(submission.report, submission.rows);
+#ifdef _WIN32
+    return fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && fflush(stdout) == 0 ? 0
+                                                                                                : 1;
+#else
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t put = write(report, bytes.data() + done, bytes.size() - done);
@@ -508,9 +662,8 @@ int workerMain(int argc, char **argv)
         done += static_cast<size_t>(put);
     }
     return close(report) == 0 ? 0 : 1;
-}
-
 #endif
+}
 
 void work(Pool *pool)
 {
@@ -519,13 +672,11 @@ void work(Pool *pool)
         if (at >= pool->jobs.size()) {
             return;
         }
-#ifndef _WIN32
         if (!pool->inProcess) {
             checkInWorker(pool->jobs[at], pool->casesFolder);
             progress(pool, pool->studentOf[at]);
             continue;
         }
-#endif
         checkSubmission(pool->jobs[at]);
         progress(pool, pool->studentOf[at]);
     }
@@ -672,11 +823,9 @@ bool isClassCall(int argc, char **argv)
 
 int classMain(int argc, char **argv, Console &console)
 {
-#ifndef _WIN32
     if (argc > 1 && strcmp(argv[1], workerArgument) == 0) {
         return workerMain(argc, argv);
     }
-#endif
     ClassArguments arguments;
     std::string problem;
     if (!parseClass(argc, argv, &arguments, &problem)) {
@@ -738,12 +887,11 @@ int classMain(int argc, char **argv, Console &console)
     pool.casesFolder = arguments.cases;
 #ifndef _WIN32
     pool.terminal = isatty(fileno(stdout)) != 0;
+#endif
     // Each check in a worker process of its own, unless asked to run them
-    // on threads of this process, as selfcheck.exe does (the thread
-    // sanitizer's test of that way).
+    // on threads of this process (for the thread sanitizer's test).
     const char *threads = getenv("SELFCHECK_CLASS_THREADS");
     pool.inProcess = threads != nullptr && strcmp(threads, "1") == 0;
-#endif
     pool.left.assign(students.size(), 0);
     for (size_t s = 0; s < students.size(); s++) {
         for (Submission &submission : students[s].submissions) {

@@ -6,8 +6,9 @@
 # with 15 jobs, again and again; every run must end with a report in which
 # every program passes every basic case, as the course's programs do.
 #   class_jobs.sh SELFCHECK PROJECT_DIR ROUNDS [threads]
-# threads: the checks run on threads of one process, as selfcheck.exe runs
-# them (the thread sanitizer build runs it so).
+# threads: the checks run on threads of one process rather than in worker
+# processes (SELFCHECK_CLASS_THREADS=1), so that what they share shows (the
+# thread sanitizer build runs it so).
 set -uo pipefail
 selfcheck=$1 root=$2 rounds=$3 mode=${4:-processes}
 work=$(mktemp -d)
