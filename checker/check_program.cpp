@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +19,14 @@ namespace selfcheck {
 namespace {
 
 const size_t outputCap = 1u << 20;
+// A student's source: far beyond any of the course's, and read before the
+// sandbox, so it is bounded.
+const size_t sourceCap = 1u << 20;
+// Bytes kept of a file a run leaves, beyond those the comparison needs (the
+// expected file's length and one more), to show how it differs.
+const size_t shownFileBytes = 64u << 10;
+// The entries of a run's folder listed besides those the case expects.
+const size_t listedEntries = 1000;
 
 // The headers kept in this program (datafiles/student.h, common/), written
 // into work/include, converted to GBK for a GBK source, since the compiler
@@ -49,6 +58,36 @@ std::string gbkText(const char *utf8)
     return gbk;
 }
 
+// Reads the student's source, which must be a regular file within the cap.
+std::string readSource(const std::string &file)
+{
+    std::string bytes;
+    bool whole = false;
+    if (!readFile(file, &bytes, sourceCap, &whole)) {
+        throw std::runtime_error(sandbox::utf8(u8"源文件不是普通文件，或者读不出来：") + file);
+    }
+    if (!whole) {
+        throw std::runtime_error(sandbox::utf8(u8"源文件大于 1 MB，没有检查：") + file);
+    }
+    return bytes;
+}
+
+// What a case's comparison needs of its folder: the files it expects, up to
+// one byte beyond their length and some to show; of the others their kind
+// and size.
+harness::ListLimits listLimits(const harness::Case &row)
+{
+    harness::ListLimits limits;
+    size_t longest = 0;
+    for (const auto &[name, entry] : row.after) {
+        limits.wanted.push_back(name);
+        longest = std::max(longest, entry.bytes.size());
+    }
+    limits.fileBytes = longest + 1 + shownFileBytes;
+    limits.entries = listedEntries;
+    return limits;
+}
+
 // The rows of the host in the order they run: basic first.
 std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &rows, const Host &host,
                                            std::vector<harness::Tier> *tiers)
@@ -78,7 +117,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         Build result = runCompiler(command);
         if (!result.ok) {
             report->built = false;
-            report->buildOutput = result.output;
+            report->buildOutput = visibleControls(result.output); // it quotes the source
             return;
         }
         program = work + separator() + target.name + ".exe";
@@ -95,6 +134,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         CaseRun run;
         run.row = &row;
         run.tier = tiers[i];
+        setup.listLimits = listLimits(row);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
@@ -105,6 +145,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         }
         run.verdict = judge(row, run.result, sandbox::outcomeOf(run.result), sandbox::jobLimits(),
                             report->host);
+        run.result.files.clear(); // the verdict holds what differs
         report->runs.push_back(run);
         if (report->onCase) {
             report->onCase(report->runs.back());
@@ -123,14 +164,15 @@ std::string baseName(const std::string &path)
 // The limits of a case: its time, the output cap, and memory, files and
 // processes as the sandbox sets them. A program built with AddressSanitizer
 // (the checker's own sanitizer build checks the project's programs) maps
-// terabytes of shadow memory, so that build leaves the address space open.
+// terabytes of shadow memory, so that build, and the ThreadSanitizer build
+// whose executor maps as much, leave the address space open.
 sandbox::Limits caseLimits(int seconds)
 {
     sandbox::Limits limits;
     limits.wallMilliseconds = seconds * 1000;
     limits.cpuSeconds = seconds;
     limits.outputBytes = static_cast<long long>(outputCap);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     limits.addressSpace = 0;
 #endif
     return limits;
@@ -146,7 +188,7 @@ sandbox::Limits buildLimits()
     limits.fileSize = 256LL << 20;
     limits.openFiles = 256;
     limits.processes = 32;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     limits.addressSpace = 0; // the sanitized executor's own allocations between fork and exec
 #endif
     return limits;
@@ -183,8 +225,14 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     mkdir(io.c_str(), 0755);
     std::string program = work + "/" + target.name;
     std::string bytes;
-    if (!readFile(target.file, &bytes)) {
-        throw std::runtime_error("cannot read " + target.file);
+    if (target.source) {
+        bytes = readSource(target.file);
+    } else {
+        bool whole = false;
+        if (!readFile(target.file, &bytes, kReadCap, &whole) || !whole) {
+            throw std::runtime_error("cannot read " + target.file +
+                                     " (a regular file of at most 64 MB)");
+        }
     }
     if (target.source) {
         // The source is copied in and built under its own name, so the
@@ -194,8 +242,10 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         writeFile(work + "/" + copy, bytes);
         sandbox::Run build;
         build.argv = target.command;
+        // A name such as "-Dx.cpp" would be an option.
+        std::string operand = copy[0] == '-' ? "./" + copy : copy;
         for (std::string &word : build.argv) {
-            word = word == target.file ? copy : word;
+            word = word == target.file ? operand : word;
         }
         build.env = compilerEnvironment(work);
         build.dir = work;
@@ -236,8 +286,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.row = list[i];
         run.tier = tiers[i];
         harness::Result &result = run.result;
-        readFile(planned.stdoutFile, &result.output);
-        readFile(planned.stderrFile, &result.errors);
+        readFile(planned.stdoutFile, &result.output, outputCap);
+        readFile(planned.stderrFile, &result.errors, outputCap);
         result.signal = outcome.signal;
         result.status = outcome.signal != 0 ? 128 + outcome.signal : outcome.exitStatus;
         result.timedOut = outcome.timedOut || outcome.cpuTimeUsedUp || outcome.outputCapped;
@@ -246,8 +296,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.seconds = outcome.seconds;
         result.cpuSeconds = outcome.cpuSeconds;
         result.inputRead = outcome.inputOffset;
-        result.files = harness::listFiles(planned.dir);
+        result.files = harness::listFiles(planned.dir, listLimits(*run.row));
         run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
+        result.files.clear(); // the verdict holds what differs
         report->runs.push_back(run);
         judged = i + 1;
         if (report->onCase) {
@@ -277,11 +328,15 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         const sandbox::Outcome &built = outcomes[0];
         if (!built.started || built.exitStatus != 0) {
             std::string output, errors;
-            readFile(io + "/build.out", &output);
-            readFile(io + "/build.err", &errors);
+            readFile(io + "/build.out", &output, outputCap);
+            readFile(io + "/build.err", &errors, outputCap);
             report->built = false;
-            report->buildOutput = output + errors;
-            if (built.timedOut || built.cpuTimeUsedUp) {
+            // The compiler quotes the source, whose bytes reach a terminal.
+            report->buildOutput = visibleControls(output + errors);
+            if (built.outputCapped) {
+                report->buildOutput +=
+                    sandbox::utf8(u8"\n（编译器的信息超过 1 MB，后面的部分没有保留）\n");
+            } else if (built.timedOut || built.cpuTimeUsedUp) {
                 report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
             } else if (!built.started) {
                 report->buildOutput += built.error + "\n";
@@ -316,7 +371,14 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
         return target;
     }
     std::string text;
-    readFile(file, &text);
+    try {
+        text = readSource(file);
+    } catch (const std::runtime_error &error) {
+        // Nothing to build: the reason stands where a compiler's message would.
+        report->built = false;
+        report->buildOutput = std::string(error.what()) + "\n";
+        return target;
+    }
     report->hints = findHints(text);
     target.encoding = detectEncoding(text);
     std::string built = work + separator() + name + (report->host.windows ? ".exe" : "");
@@ -328,6 +390,9 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
 void runChecks(const Target &target, const std::vector<harness::Case> &rows,
                const std::string &work, Report *report)
 {
+    if (!report->built) {
+        return; // the source was refused
+    }
     runAll(target, rows, work, report);
 }
 

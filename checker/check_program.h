@@ -24,7 +24,9 @@ struct Target {
 bool isSourceFile(const std::string &file);
 
 // Reads a source's encoding and habits into the report and makes its
-// compiler command; the program is built into work.
+// compiler command; the program is built into work. A source that is no
+// regular file or is beyond 1 MB is not read further: the report is then
+// a failed build that says why, and runChecks runs nothing.
 Target prepareTarget(const std::string &name, const std::string &file, const std::string &work,
                      Report *report);
 

@@ -4,24 +4,56 @@
 #include "check_program.h"
 #include "checker/sandbox.h"
 #include "platform.h"
+#include "report_wire.h"
 #include "teacher_cases.h"
 #include "text.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
+#include <cerrno>
+#include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
+
+extern char **environ;
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer build's suppressions, built in because the executor
+// inside the sandbox sees no file of the project. Keep this empty but for
+// races being fixed elsewhere, each with what fixes it: the sandbox's
+// once-found "does bubblewrap work" flag and its reason, written by each
+// thread's first batch, are being replaced by one probe made before any
+// student code runs. Remove these lines with that change.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "race:sandboxKnown\n"
+           "race:sandboxReason\n"
+           "race:sandboxRuledOut\n";
+}
 #endif
 
 namespace selfcheck {
@@ -36,6 +68,10 @@ const char *const selfName = "./selfcheck";
 // Seconds a case may take, as in the single-program check.
 const int nativeTimeLimit = 10;
 const int wineTimeLimit = 30;
+// More parallel checks than this gain nothing on any machine it runs on.
+const unsigned maxWorkers = 64;
+// The argument that starts the checker as the worker of one program.
+const char *const workerArgument = "--class-worker";
 
 struct ClassArguments {
     std::string folder;
@@ -45,9 +81,15 @@ struct ClassArguments {
 
 struct FolderEntry {
     std::string name;
-    bool folder = false;
+    EntryKind kind = EntryKind::file;
+    bool folder() const
+    {
+        return kind == EntryKind::folder;
+    }
 };
 
+// The entries of a folder, no link followed: a link is listed as a link,
+// whatever it points to.
 std::vector<FolderEntry> listFolder(const std::string &path)
 {
     std::vector<FolderEntry> entries;
@@ -59,9 +101,15 @@ std::vector<FolderEntry> listFolder(const std::string &path)
     }
     do {
         std::string name = item.cFileName;
-        if (name != "." && name != "..") {
-            entries.push_back({name, (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        if (name == "." || name == "..") {
+            continue;
         }
+        DWORD attributes = item.dwFileAttributes;
+        EntryKind kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::link
+                         : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::folder
+                         : (attributes & FILE_ATTRIBUTE_DEVICE)      ? EntryKind::other
+                                                                     : EntryKind::file;
+        entries.push_back({name, kind});
     } while (FindNextFileA(search, &item));
     FindClose(search);
 #else
@@ -74,9 +122,10 @@ std::vector<FolderEntry> listFolder(const std::string &path)
         if (name == "." || name == "..") {
             continue;
         }
-        struct stat info;
-        bool folder = stat((path + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        entries.push_back({name, folder});
+        EntryKind kind = entryKind(path + "/" + name);
+        if (kind != EntryKind::missing) {
+            entries.push_back({name, kind});
+        }
     }
     closedir(listing);
 #endif
@@ -94,6 +143,26 @@ bool isFolder(const std::string &path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 #endif
+}
+
+// A name from a student as the reports show it: UTF-8, bytes that decode
+// as neither UTF-8 nor GBK and control characters as \xNN.
+std::string shownName(const std::string &bytes)
+{
+    std::string utf8 = nameAsUtf8(bytes);
+    std::string shown;
+    for (char c : utf8) {
+        shown += c == '\n' ? std::string("\\x0A") : std::string(1, c);
+    }
+    return shown;
+}
+
+// An entry that is not opened, and why (UTF-8).
+std::string refusal(const FolderEntry &entry)
+{
+    return shownName(entry.name) + (entry.kind == EntryKind::link
+                                        ? sandbox::utf8(u8"（链接，没有打开）")
+                                        : sandbox::utf8(u8"（不是普通文件，没有打开）"));
 }
 
 std::string lower(std::string text)
@@ -117,12 +186,16 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
 {
     Student student;
     student.folder = folder;
-    student.name = nameAsUtf8(folder);
+    student.name = shownName(folder);
     std::string path = classFolder + separator() + folder;
     for (const FolderEntry &entry : listFolder(path)) {
+        if (entry.kind == EntryKind::link || entry.kind == EntryKind::other) {
+            student.refused.push_back(refusal(entry));
+            continue;
+        }
         std::string stem, extension;
         splitName(entry.name, &stem, &extension);
-        bool known = !entry.folder && cases::casesFor(stem) != nullptr;
+        bool known = !entry.folder() && cases::casesFor(stem) != nullptr;
         bool source = extension == "cpp" || extension == "c";
         bool exe = extension == "exe";
         bool taken = false;
@@ -140,9 +213,9 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
             submission.file = path + separator() + entry.name;
             student.submissions.push_back(submission);
         } else if (known && exe) {
-            student.skipped.push_back(nameAsUtf8(entry.name));
+            student.skipped.push_back(shownName(entry.name));
         } else {
-            student.unmatched.push_back(nameAsUtf8(entry.name) + (entry.folder ? "/" : ""));
+            student.unmatched.push_back(shownName(entry.name) + (entry.folder() ? "/" : ""));
         }
     }
     for (const std::string &program : cases::allPrograms()) {
@@ -159,7 +232,8 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
 
 using TeacherRows = std::map<std::string, std::vector<harness::Case>>;
 
-void checkSubmission(Submission *submission, const TeacherRows &teacher)
+// Checks one program in this process; submission->rows are set.
+void checkSubmission(Submission *submission)
 {
     Report &report = submission->report;
     report.program = submission->program;
@@ -176,7 +250,6 @@ void checkSubmission(Submission *submission, const TeacherRows &teacher)
     try {
         Target target =
             prepareTarget(submission->program, absolutePath(submission->file), work, &report);
-        submission->rows = withTeacherCases(submission->program, teacher);
         runChecks(target, submission->rows, work, &report);
     } catch (const std::exception &error) {
         report.built = false;
@@ -195,10 +268,14 @@ unsigned workerCount()
     unsigned count = std::thread::hardware_concurrency();
 #endif
     const char *wanted = getenv("SELFCHECK_JOBS");
-    if (wanted != nullptr && atoi(wanted) > 0) {
-        count = static_cast<unsigned>(atoi(wanted));
+    if (wanted != nullptr) {
+        char *end = nullptr;
+        long number = strtol(wanted, &end, 10);
+        if (end != wanted && *end == '\0' && number > 0) {
+            count = static_cast<unsigned>(std::min<long>(number, maxWorkers));
+        }
     }
-    return count == 0 ? 1 : count;
+    return std::max(1u, std::min(count, maxWorkers));
 }
 
 std::string gbkFromUtf8(const std::string &utf8)
@@ -256,7 +333,8 @@ struct Pool {
     size_t studentsDone = 0;
     Console *console = nullptr;
     bool terminal = false;
-    const TeacherRows *teacher = nullptr;
+    std::string casesFolder; // the teacher's cases, for a worker process
+    bool inProcess = false;  // each check on a thread of this process, not in a worker
 };
 
 void progress(Pool *pool, size_t student)
@@ -271,10 +349,320 @@ void progress(Pool *pool, size_t student)
     console.text(pool->terminal ? "\r\x1b[K" : "");
     console.text("已完成 " + std::to_string(pool->studentsDone) + "/" +
                  std::to_string(pool->students->size()) + " 名学生，当前：");
-    console.text(gbkFromUtf8((*pool->students)[student].name));
+    console.text(visibleUtf8((*pool->students)[student].name));
     console.text(pool->terminal ? "" : "\n");
     console.flush();
     pool->lock.give();
+}
+
+// The report of a check that did not end with one.
+void failedCheck(Submission *submission, const std::string &why)
+{
+    Report &report = submission->report;
+    report = Report();
+    report.program = submission->program;
+    report.built = false;
+    report.buildOutput =
+        sandbox::utf8(u8"自测本身出错（self-check error），这个程序没有检查完：") + why + "\n";
+}
+
+double monotonicSeconds()
+{
+#ifdef _WIN32
+    return static_cast<double>(GetTickCount64()) / 1000;
+#else
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#endif
+}
+
+// The bytes a worker may hand back: every case's output and errors at their
+// caps, and far more.
+const size_t maxReportBytes = size_t(512) << 20;
+
+// Far more than the build and every case of a worker may take, in case the
+// worker itself hangs.
+double workerDeadline(const Submission &submission)
+{
+    return monotonicSeconds() + 300 + 60.0 * static_cast<double>(submission.rows.size());
+}
+
+// What a worker left: its report, or the reason it gave none. crash says
+// how it ended when it crashed.
+void takeReport(Submission *submission, const std::string &bytes, bool tooMuch, bool tooLong,
+                const std::string &crash, long long status)
+{
+    if (tooMuch) {
+        failedCheck(submission, sandbox::utf8(u8"检查结果超过 512 MB"));
+    } else if (tooLong) {
+        failedCheck(submission, sandbox::utf8(u8"检查它的进程超时，被停止"));
+    } else if (!crash.empty()) {
+        failedCheck(submission, crash);
+    } else if (status != 0 || !decodeReport(bytes, submission->rows, &submission->report)) {
+        failedCheck(submission, sandbox::utf8(u8"检查它的进程没有给出结果，退出状态 ") +
+                                    std::to_string(status));
+    }
+}
+
+#ifdef _WIN32
+
+// A word of a command line as the C runtime splits it again: in quotes,
+// with the backslashes before a quote (and at the end) doubled.
+std::string quoted(const std::string &word)
+{
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            backslashes++;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+// One worker is started at a time, so that no other worker inherits the
+// write end of its pipe (which would hold the pipe open).
+Lock &spawnLock()
+{
+    static Lock lock;
+    return lock;
+}
+
+// Checks one program in a process of its own, the checker started again as
+// a worker: whatever goes wrong there (a crash included) is this program's
+// row, and the class check goes on.
+void checkInWorker(Submission *submission, const std::string &casesFolder)
+{
+    char self[MAX_PATH * 2];
+    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self) {
+        checkSubmission(submission);
+        return;
+    }
+    std::string command = quoted(self) + " " + workerArgument + " " + quoted(submission->program) +
+                          " " + quoted(submission->file);
+    if (!casesFolder.empty()) {
+        command += " --cases " + quoted(casesFolder);
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    PROCESS_INFORMATION process{};
+    spawnLock().take();
+    bool started = CreatePipe(&readEnd, &writeEnd, &inherit, 0) &&
+                   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    if (started) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        started = CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
+    }
+    if (writeEnd != nullptr) {
+        CloseHandle(writeEnd);
+    }
+    spawnLock().give();
+    if (!started) {
+        if (readEnd != nullptr) {
+            CloseHandle(readEnd);
+        }
+        checkSubmission(submission); // no worker: checked here instead
+        return;
+    }
+    CloseHandle(process.hThread);
+    double deadline = workerDeadline(*submission);
+    std::string bytes;
+    char buffer[65536];
+    bool tooMuch = false, tooLong = false;
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) {
+            break; // the worker is gone and everything was read
+        }
+        if (waiting == 0) {
+            if (monotonicSeconds() > deadline) {
+                tooLong = true;
+                break;
+            }
+            Sleep(20);
+            continue;
+        }
+        DWORD got = 0;
+        if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+            break;
+        }
+        if (bytes.size() + got > maxReportBytes) {
+            tooMuch = true;
+            break;
+        }
+        bytes.append(buffer, got);
+    }
+    CloseHandle(readEnd);
+    if (tooMuch || tooLong) {
+        TerminateProcess(process.hProcess, 1);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    std::string crash;
+    if (code >= 0xC0000000u) { // an NTSTATUS error: ended by an exception
+        char hex[16];
+        snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+        crash =
+            std::string(sandbox::utf8(u8"检查它的进程因异常 ")) + hex + sandbox::utf8(u8" 结束了");
+    }
+    takeReport(submission, bytes, tooMuch, tooLong, crash, static_cast<long long>(code));
+}
+
+#else
+
+// Checks one program in a process of its own, as above.
+void checkInWorker(Submission *submission, const std::string &casesFolder)
+{
+    std::vector<std::string> words = {"selfcheck", workerArgument, submission->program,
+                                      submission->file};
+    if (!casesFolder.empty()) {
+        words.insert(words.end(), {"--cases", casesFolder});
+    }
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
+        failedCheck(submission, "pipe: " + std::generic_category().message(errno));
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+    pid_t child = -1;
+    int error = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe[1]);
+    if (error != 0) {
+        // No worker can be started (no /proc, say): checked here instead.
+        close(pipe[0]);
+        checkSubmission(submission);
+        return;
+    }
+    double deadline = workerDeadline(*submission);
+    std::string bytes;
+    char buffer[65536];
+    bool tooMuch = false, tooLong = false;
+    for (;;) {
+        double left = deadline - monotonicSeconds();
+        pollfd ready = {pipe[0], POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
+            tooLong = true;
+            break;
+        }
+        ssize_t got = read(pipe[0], buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        if (bytes.size() + static_cast<size_t>(got) > maxReportBytes) {
+            tooMuch = true;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipe[0]);
+    if (tooMuch || tooLong) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::string crash;
+    if (WIFSIGNALED(status)) {
+        const char *name = sigabbrev_np(WTERMSIG(status)); // unlike strsignal, safe on threads
+        crash = sandbox::utf8(u8"检查它的进程被信号 ") + std::to_string(WTERMSIG(status)) +
+                sandbox::utf8(u8"（SIG") + (name != nullptr ? name : "?") +
+                sandbox::utf8(u8"）结束了");
+    }
+    takeReport(submission, bytes, tooMuch, tooLong, crash,
+               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+#endif
+
+// The worker: checks one program and writes its report to standard output.
+//   selfcheck --class-worker PROGRAM FILE [--cases DIR]
+int workerMain(int argc, char **argv)
+{
+    if (argc != 4 && !(argc == 6 && strcmp(argv[4], "--cases") == 0)) {
+        return 2;
+    }
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#else
+    // Ends with the class check (with the thread that started it, which
+    // waits for it). The report goes out on a descriptor of its own: what
+    // anything else writes to standard output goes to standard error.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int report = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (report < 0 || dup2(2, 1) < 0) {
+        return 1;
+    }
+#endif
+    TeacherRows teacher;
+    std::string problem;
+    if (argc == 6 && !loadTeacherCases(argv[5], &teacher, &problem)) {
+        return 2;
+    }
+    Submission submission;
+    submission.program = argv[2];
+    submission.file = argv[3];
+    if (cases::casesFor(submission.program) == nullptr) {
+        return 2;
+    }
+    // For the class check's own test: the check of a file whose path holds
+    // this text crashes, as a fault of the checker would.
+    const char *crash = getenv("SELFCHECK_TEST_CRASH");
+    if (crash != nullptr && *crash != '\0' && submission.file.find(crash) != std::string::npos) {
+#ifdef _WIN32
+        TerminateProcess(GetCurrentProcess(), 0xC0000005); // as an access violation ends it
+#else
+        signal(SIGSEGV, SIG_DFL);
+        raise(SIGSEGV);
+#endif
+    }
+    submission.rows = withTeacherCases(submission.program, teacher);
+    checkSubmission(&submission);
+    std::string bytes = encodeReport(submission.report, submission.rows);
+#ifdef _WIN32
+    return fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && fflush(stdout) == 0 ? 0
+                                                                                                : 1;
+#else
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(report, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return 1;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return close(report) == 0 ? 0 : 1;
+#endif
 }
 
 void work(Pool *pool)
@@ -284,7 +672,12 @@ void work(Pool *pool)
         if (at >= pool->jobs.size()) {
             return;
         }
-        checkSubmission(pool->jobs[at], *pool->teacher);
+        if (!pool->inProcess) {
+            checkInWorker(pool->jobs[at], pool->casesFolder);
+            progress(pool, pool->studentOf[at]);
+            continue;
+        }
+        checkSubmission(pool->jobs[at]);
         progress(pool, pool->studentOf[at]);
     }
 }
@@ -317,7 +710,14 @@ void runPool(Pool *pool, unsigned workers)
 #else
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; i++) {
-        threads.emplace_back(work, pool);
+        try {
+            threads.emplace_back(work, pool);
+        } catch (const std::system_error &) {
+            break; // the system gives no more threads: those there do the work
+        }
+    }
+    if (threads.empty()) {
+        work(pool);
     }
     for (std::thread &thread : threads) {
         thread.join();
@@ -370,7 +770,7 @@ std::vector<std::string> filesIn(const std::string &folder)
 {
     std::vector<std::string> names;
     for (const FolderEntry &entry : listFolder(folder)) {
-        if (!entry.folder) {
+        if (!entry.folder()) {
             names.push_back(entry.name);
         }
     }
@@ -384,13 +784,35 @@ std::string nameAsUtf8(const std::string &bytes)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     }
     if (ascii || isMultibyteUtf8(bytes)) {
-        return bytes;
+        return visibleControls(bytes);
     }
-    return outputAsUtf8(bytes);
+    std::string out;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t length = gbkCharLength(bytes, at);
+        std::string decoded;
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            out += bytes[at];
+            length = 1;
+        } else if (length == 2 && gbkToUtf8(bytes.substr(at, 2), &decoded)) {
+            out += decoded;
+        } else {
+            // Kept apart from any other byte, so that names stay distinct.
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(bytes[at]));
+            out += hex;
+            length = 1;
+        }
+        at += length;
+    }
+    return visibleControls(out);
 }
 
 bool isClassCall(int argc, char **argv)
 {
+    if (argc > 1 && strcmp(argv[1], workerArgument) == 0) {
+        return true;
+    }
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--class") == 0) {
             return true;
@@ -401,6 +823,9 @@ bool isClassCall(int argc, char **argv)
 
 int classMain(int argc, char **argv, Console &console)
 {
+    if (argc > 1 && strcmp(argv[1], workerArgument) == 0) {
+        return workerMain(argc, argv);
+    }
     ClassArguments arguments;
     std::string problem;
     if (!parseClass(argc, argv, &arguments, &problem)) {
@@ -426,39 +851,59 @@ int classMain(int argc, char **argv, Console &console)
         return 2;
     }
     std::vector<Student> students;
-    std::vector<std::string> strays; // files beside the students' folders
+    std::vector<std::string> strays;  // files beside the students' folders
+    std::vector<std::string> refused; // links and special files there
     std::string outFolder = absolutePath(arguments.out);
     for (const FolderEntry &entry : listFolder(arguments.folder)) {
         std::string path = arguments.folder + separator() + entry.name;
-        if (entry.folder && absolutePath(path) == outFolder) {
+        if (entry.folder() && absolutePath(path) == outFolder) {
             continue; // the reports' own folder
         }
-        std::string stem, extension;
-        splitName(entry.name, &stem, &extension);
-        if (!entry.folder) {
+        if (entry.kind == EntryKind::link || entry.kind == EntryKind::other) {
+            refused.push_back(refusal(entry));
+            continue;
+        }
+        if (!entry.folder()) {
             if (entry.name != "class-report.csv" && entry.name != "class-report.html") {
-                strays.push_back(nameAsUtf8(entry.name));
+                strays.push_back(shownName(entry.name));
             }
             continue;
         }
         students.push_back(scanStudent(arguments.folder, entry.name));
     }
+    // Two folders whose names show alike (one in GBK, one in UTF-8) stay
+    // two rows with names of their own.
+    std::set<std::string> names;
+    for (Student &student : students) {
+        std::string name = student.name;
+        for (int n = 2; !names.insert(name).second; n++) {
+            name = student.name + " (" + std::to_string(n) + ")";
+        }
+        student.name = name;
+    }
     Pool pool;
     pool.students = &students;
     pool.console = &console;
-    pool.teacher = &teacher;
+    pool.casesFolder = arguments.cases;
 #ifndef _WIN32
     pool.terminal = isatty(fileno(stdout)) != 0;
 #endif
+    // Each check in a worker process of its own, unless asked to run them
+    // on threads of this process (for the thread sanitizer's test).
+    const char *threads = getenv("SELFCHECK_CLASS_THREADS");
+    pool.inProcess = threads != nullptr && strcmp(threads, "1") == 0;
     pool.left.assign(students.size(), 0);
     for (size_t s = 0; s < students.size(); s++) {
         for (Submission &submission : students[s].submissions) {
+            // The rows, made here before any thread starts.
+            submission.rows = withTeacherCases(submission.program, teacher);
             pool.jobs.push_back(&submission);
             pool.studentOf.push_back(s);
             pool.left[s]++;
         }
     }
-    unsigned workers = workerCount();
+    unsigned workers = std::min<unsigned>(
+        workerCount(), static_cast<unsigned>(std::max<size_t>(pool.jobs.size(), 1)));
     console.text("班级检查：" + std::to_string(students.size()) + " 名学生，" +
                  std::to_string(pool.jobs.size()) + " 个程序，" + std::to_string(workers) +
                  " 个并行任务\n");
@@ -494,7 +939,7 @@ int classMain(int argc, char **argv, Console &console)
     std::string htmlPath = arguments.out + separator() + "class-report.html";
     std::string title = nameAsUtf8(arguments.folder);
     if (!replaceFile(csvPath, classCsv(students)) ||
-        !replaceFile(htmlPath, classHtml(students, strays, title, notice))) {
+        !replaceFile(htmlPath, classHtml(students, strays, title, notice, refused))) {
         console.text("无法写入报告：");
         console.raw(arguments.out);
         console.text("\n");

@@ -28,6 +28,7 @@ struct Student {
     std::vector<Submission> submissions;
     std::vector<std::string> unmatched; // files that are no course program (UTF-8)
     std::vector<std::string> skipped;   // programs this host cannot run (UTF-8)
+    std::vector<std::string> refused;   // links and special files, not opened: name and why
     std::vector<std::string> missing;   // course programs the student lacks
 };
 
@@ -40,14 +41,19 @@ int classMain(int argc, char **argv, Console &console);
 std::vector<std::string> filesIn(const std::string &folder);
 
 // A name from the file system as UTF-8: kept when it is UTF-8, decoded as
-// GBK otherwise; a byte that decodes as neither becomes U+FFFD.
+// GBK otherwise; a byte that decodes as neither becomes the text \xNN, so
+// that names of different bytes stay different, and so does every control
+// character but a newline and a tab (see visibleControls), so that none
+// reaches a terminal or a page.
 std::string nameAsUtf8(const std::string &bytes);
 
 // The two reports, UTF-8.
 std::string classCsv(const std::vector<Student> &students);
-// strays: files in the class folder beside the students' folders.
+// strays: files in the class folder beside the students' folders; refused:
+// the links and special files there, not opened (name and why, UTF-8).
 std::string classHtml(const std::vector<Student> &students, const std::vector<std::string> &strays,
-                      const std::string &title, const std::string &notice);
+                      const std::string &title, const std::string &notice,
+                      const std::vector<std::string> &refused = {});
 
 // A cell of the CSV: quoted when it holds a comma, a quote or a line end,
 // and led by a single quote when a spreadsheet would take it for a formula.

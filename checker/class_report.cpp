@@ -192,7 +192,8 @@ std::string classCsv(const std::vector<Student> &students)
 }
 
 std::string classHtml(const std::vector<Student> &students, const std::vector<std::string> &strays,
-                      const std::string &title, const std::string &notice)
+                      const std::string &title, const std::string &notice,
+                      const std::vector<std::string> &refused)
 {
     const std::vector<std::string> &programs = cases::allPrograms();
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -273,11 +274,17 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
     for (const std::string &file : strays) {
         out += "<li class=\"unmatched\">" + escapeHtml(file) + u(u8"（不在学生的文件夹里）</li>\n");
     }
+    for (const std::string &entry : refused) {
+        out += "<li class=\"refused\">" + escapeHtml(entry) + "</li>\n";
+    }
     for (const Student &student : students) {
         std::string name = escapeHtml(student.name);
         for (const std::string &file : student.unmatched) {
             out += "<li class=\"unmatched\">" + name + u(u8"：") + escapeHtml(file) +
                    u(u8"（不是本课程的例子）</li>\n");
+        }
+        for (const std::string &entry : student.refused) {
+            out += "<li class=\"refused\">" + name + u(u8"：") + escapeHtml(entry) + "</li>\n";
         }
         for (const std::string &file : student.skipped) {
             out += "<li class=\"skipped\">" + name + u(u8"：") + escapeHtml(file) +

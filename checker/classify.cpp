@@ -154,6 +154,12 @@ std::string withLfOnly(const std::string &text)
     return withoutCarriageReturns(text);
 }
 
+// A listed file's length, also when only its start was read.
+long long wholeSize(const harness::Entry &entry)
+{
+    return entry.size >= 0 ? entry.size : static_cast<long long>(entry.bytes.size());
+}
+
 void compareFiles(const harness::Case &row, const harness::Result &result, const Host &host,
                   Verdict *verdict)
 {
@@ -177,6 +183,7 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
         } else {
             problem.kind = FileProblem::Different;
             problem.actual = found->second.bytes;
+            problem.actualSize = wholeSize(found->second);
             size_t at = 0;
             while (at < problem.expected.size() && at < problem.actual.size() &&
                    problem.expected[at] == problem.actual[at]) {
@@ -192,6 +199,7 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
             problem.kind = FileProblem::Extra;
             problem.name = name;
             problem.actual = entry.bytes;
+            problem.actualSize = wholeSize(entry);
             verdict->files.push_back(problem);
         }
     }

@@ -24,9 +24,10 @@ struct FileProblem {
     enum Kind { Missing, Extra, Different, OtherKind };
     Kind kind = Different;
     std::string name;
-    std::string expected; // the bytes, for files
-    std::string actual;
-    size_t offset = 0; // the first differing byte, for Different
+    std::string expected;     // the bytes, for files
+    std::string actual;       // its start, when the file was longer than the checker reads
+    long long actualSize = 0; // the actual file's whole length
+    size_t offset = 0;        // the first differing byte, for Different
 };
 
 struct Verdict {

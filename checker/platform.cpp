@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -8,7 +9,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,21 +19,65 @@
 
 namespace selfcheck {
 
-bool readFile(const std::string &path, std::string *bytes)
+#ifdef _WIN32
+bool readFile(const std::string &path, std::string *bytes, size_t cap, bool *whole)
 {
+    bytes->clear();
+    if (entryKind(path) != EntryKind::file) {
+        return false;
+    }
     FILE *file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
         return false;
     }
-    bytes->clear();
     char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
+    size_t got = 0;
+    while (bytes->size() < cap &&
+           (got = fread(buffer, 1, std::min(sizeof buffer, cap - bytes->size()), file)) > 0) {
         bytes->append(buffer, got);
+    }
+    if (whole != nullptr) {
+        *whole = bytes->size() < cap || fgetc(file) == EOF;
     }
     fclose(file);
     return true;
 }
+#else
+bool readFile(const std::string &path, std::string *bytes, size_t cap, bool *whole)
+{
+    bytes->clear();
+    // Not blocking: a FIFO opens at once, and is then refused by its kind.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
+    char buffer[65536];
+    ssize_t got = 0;
+    bool ok = true;
+    while (bytes->size() < cap) {
+        got = read(fd, buffer, std::min(sizeof buffer, cap - bytes->size()));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes->append(buffer, static_cast<size_t>(got));
+    }
+    if (whole != nullptr) {
+        char next;
+        *whole = bytes->size() < cap || read(fd, &next, 1) == 0;
+    }
+    close(fd);
+    return ok;
+}
+#endif
 
 bool makeFolders(const std::string &path)
 {
@@ -100,6 +147,21 @@ char separator()
 
 #ifdef _WIN32
 
+EntryKind entryKind(const std::string &path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return EntryKind::missing;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return EntryKind::link; // a symbolic link or a junction
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return EntryKind::folder;
+    }
+    return attributes & FILE_ATTRIBUTE_DEVICE ? EntryKind::other : EntryKind::file;
+}
+
 bool isRegularFile(const std::string &path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -162,6 +224,21 @@ bool underWine()
 }
 
 #else
+
+EntryKind entryKind(const std::string &path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        return EntryKind::missing;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return EntryKind::link;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EntryKind::folder;
+    }
+    return S_ISREG(info.st_mode) ? EntryKind::file : EntryKind::other;
+}
 
 bool isRegularFile(const std::string &path)
 {

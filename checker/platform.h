@@ -7,7 +7,13 @@
 
 namespace selfcheck {
 
-bool readFile(const std::string &path, std::string *bytes);
+// Reads a regular file, at most `cap` bytes of it; *whole (when given)
+// tells whether the file ended within them. A link is not followed, and a
+// FIFO or a device is not opened for reading (it could block or never
+// end): false for them, as for a file that cannot be read.
+const size_t kReadCap = size_t(64) << 20;
+bool readFile(const std::string &path, std::string *bytes, size_t cap = kReadCap,
+              bool *whole = nullptr);
 // Writes the file, making the folders on its way.
 bool writeFile(const std::string &path, const std::string &bytes);
 // The same through a new file that then takes the old one's place: a write
@@ -17,6 +23,9 @@ bool replaceFile(const std::string &path, const std::string &bytes);
 // folder is there afterwards.
 bool makeFolders(const std::string &path);
 bool isRegularFile(const std::string &path);
+// What a folder entry is, its link not followed.
+enum class EntryKind { missing, file, folder, link, other };
+EntryKind entryKind(const std::string &path);
 std::string absolutePath(const std::string &path);
 // A new empty folder under the temporary folder, or "" when none can be made.
 std::string makeTemporaryFolder();

@@ -597,21 +597,21 @@ std::string fileProblems(const Report &report, const CaseRun &run)
 {
     std::string out;
     for (const FileProblem &problem : run.verdict.files) {
-        const std::string &name = problem.name;
+        std::string name = visibleGbk(problem.name); // a run chose it
         switch (problem.kind) {
         case FileProblem::Missing:
             out += "    文件 " + name + "：没有生成（期望 " + count(problem.expected.size()) +
                    " 字节）\n";
             break;
         case FileProblem::Extra:
-            out += "    文件 " + name + "：不该有（" + count(problem.actual.size()) + " 字节）\n";
+            out += "    文件 " + name + "：不该有（" + count(static_cast<size_t>(problem.actualSize)) + " 字节）\n";
             break;
         case FileProblem::OtherKind:
             out += "    " + name + "：期望和实际不是同一种（文件/文件夹）\n";
             break;
         case FileProblem::Different: {
             out += "    文件 " + name + "：期望 " + count(problem.expected.size()) +
-                   " 字节，实际 " + count(problem.actual.size()) + " 字节；";
+                   " 字节，实际 " + count(static_cast<size_t>(problem.actualSize)) + " 字节；";
             char offset[32];
             snprintf(offset, sizeof offset, "0x%llX",
                      static_cast<unsigned long long>(problem.offset));

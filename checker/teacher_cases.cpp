@@ -183,7 +183,9 @@ bool loadTeacherCases(const std::string &folder,
             continue;
         }
         std::string text;
-        if (!readFile(folder + separator() + file, &text)) {
+        // The teacher's own folder: a link there is followed, but only a
+        // regular file is read.
+        if (!readFile(absolutePath(folder + separator() + file), &text)) {
             *problem = "无法读取 " + file;
             return false;
         }

@@ -272,6 +272,26 @@ std::string visibleUtf8(const std::string &utf8)
     return out;
 }
 
+std::string visibleControls(const std::string &text, bool newlines)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size(); at++) {
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        unsigned char next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            appendHex(&out, c);
+            appendHex(&out, next);
+            at++;
+        } else if ((c < 0x20 && c != '\t' && !(c == '\n' && newlines)) || c == 0x7F) {
+            appendHex(&out, c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string hexBytes(const std::string &bytes)
 {
     std::string out;

@@ -30,6 +30,13 @@ std::string visibleGbk(const std::string &gbk);
 // execution charset): decoded as UTF-8, the result is GBK.
 std::string visibleUtf8(const std::string &utf8);
 
+// Text already in the terminal's encoding (a compiler's message, a name)
+// made safe to show there: every control byte but a newline and a tab, DEL
+// and the C1 controls as UTF-8 writes them (C2 80 to C2 9F) become \xNN, so
+// that no escape sequence reaches the terminal. With newlines false, a
+// newline is shown as \x0A too.
+std::string visibleControls(const std::string &text, bool newlines = true);
+
 // True when text ends with suffix (given in lower case), letters compared
 // without regard to case: "A.CPP" ends with ".cpp".
 bool endsWithNoCase(const std::string &text, const char *suffix);

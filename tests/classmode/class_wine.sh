@@ -2,7 +2,9 @@
 # The class check of selfcheck.exe under Wine, on a made-up class of .exe
 # files whose results are known: the course's own programs, a typical wrong
 # version built with MinGW, an endless allocation (its job's memory limit, or
-# a 32-bit program's own address space, stops it), and a source, which
+# a 32-bit program's own address space, stops it), a program whose check
+# crashes (made to, as a fault of the checker would: it is that program's
+# row, and the class check goes on), and a source, which
 # selfcheck.exe builds only where a MinGW g++ is on the Windows PATH. The
 # CSV must be exactly the expected one, and the page must say that a Job
 # Object confines resources only. Wine runs in a Chinese locale (made here
@@ -28,13 +30,15 @@ add '陈一' flip_list.exe "$programs/flip_list.exe"
 add '陈一' sign_check.cpp "$root/branching/sign_check.cpp"
 add '陈一' notes.txt "$root/branching/sign_check.cpp"
 add '=SUM(A1)' hello_heap.exe "$hostile/endless_allocation.exe"
+add 'crashes' quiet_trace.exe "$programs/quiet_trace.exe"
 mkdir -p "$class/王二"
 i686-w64-mingw32-g++ -std=c++20 -finput-charset=UTF-8 -fexec-charset=GBK -static \
     "$root/tests/selfcheck/wrong/trailing-space/flip_list.cpp" -o "$class/王二/flip_list.exe" ||
     exit 1
 mkdir "$work/out"
 
-wine "$selfcheck" --class "Z:$class" --out "Z:$work/out" > "$work/terminal.txt" 2> /dev/null
+SELFCHECK_TEST_CRASH=crashes wine "$selfcheck" --class "Z:$class" --out "Z:$work/out" \
+    > "$work/terminal.txt" 2> /dev/null
 status=$?
 terminal=$(iconv -f GBK -t UTF-8 < "$work/terminal.txt")
 if [ $status != 0 ]; then
@@ -43,7 +47,7 @@ if [ $status != 0 ]; then
     exit 1
 fi
 failed=0
-for said in '已完成 3/3 名学生' 'Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络'; do
+for said in '已完成 4/4 名学生' 'Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络'; do
     if ! grep -qF "$said" <<< "$terminal"; then
         echo "the terminal does not say: $said"
         echo "$terminal"
@@ -51,12 +55,14 @@ for said in '已完成 3/3 名学生' 'Windows 上的作业对象只限制内存
     fi
 done
 
-# Folder names sort by their GBK bytes: '=' before 陈 (B3C2) before 王 (CDF5).
+# Folder names sort by their GBK bytes: '=' and c before 陈 (B3C2) before 王
+# (CDF5).
 {
     printf '\xEF\xBB\xBF'
     printf '%s\r\n' \
         'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes' \
         "'=SUM(A1),hello_heap,0,2,0,0,fail,memory-limit" \
+        'crashes,quiet_trace,0,0,0,0,build-error,' \
         '陈一,flip_list,1,1,0,0,pass,' \
         '陈一,quiet_trace,2,2,0,0,pass,' \
         '王二,flip_list,0,1,0,0,fail,trailing-space'
@@ -79,7 +85,8 @@ case $source_row in
     ;;
 esac
 page=$work/out/class-report.html
-for shown in 'Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络' '陈一：notes.txt（不是本课程的例子）'; do
+for shown in 'Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络' '陈一：notes.txt（不是本课程的例子）' \
+    '自测本身出错（self-check error），这个程序没有检查完：检查它的进程因异常 0xC0000005 结束了'; do
     if ! grep -qF "$shown" "$page"; then
         echo "the page does not show: $shown"
         failed=1

@@ -26,6 +26,14 @@ Entry symlinkTo(const std::string &target)
     return entry;
 }
 
+unsigned long long hashBytes(const char *bytes, size_t size, unsigned long long hash)
+{
+    for (size_t i = 0; i < size; i++) {
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    }
+    return hash;
+}
+
 std::string bytesFromHex(const std::string &hex)
 {
     std::string bytes;

@@ -17,6 +17,12 @@ struct Entry {
     enum Kind { File, Directory, Link, Fifo };
     Kind kind = File;
     std::string bytes; // a file's content, or a link's target
+    // A file listed beyond its cap: bytes holds only its start, or nothing
+    // when its content was not wanted; size is its whole length and hash
+    // (of all its bytes, when any were wanted) tells it apart. -1: bytes is
+    // the whole file.
+    long long size = -1;
+    unsigned long long hash = 0;
 
     Entry() = default;
     Entry(const char *content) : bytes(content)
@@ -33,6 +39,20 @@ using Files = std::map<std::string, Entry>;
 Entry directory();
 Entry symlinkTo(const std::string &target);
 Entry fifo(); // a named pipe, made with mkfifo
+
+// How much of a folder listFiles reads back: an untrusted run can leave
+// files of any size and number.
+struct ListLimits {
+    size_t fileBytes = size_t(64) << 20; // bytes kept of a file's content
+    // The names whose content is read; empty: every file's. The others
+    // keep only their kind and size.
+    std::vector<std::string> wanted{};
+    size_t entries = static_cast<size_t>(-1); // entries listed besides the wanted ones
+};
+
+// The 64-bit FNV-1a hash of bytes, continued from `hash`.
+unsigned long long hashBytes(const char *bytes, size_t size,
+                             unsigned long long hash = 14695981039346656037ull);
 
 // A file's bytes written out in hexadecimal, for tables of binary files:
 // bytesFromHex("65 00 00 00") is the four bytes 0x65 0 0 0.
@@ -102,7 +122,8 @@ struct Setup {
     size_t outputTail = 0; // keep only this many last bytes of output, with no cap; 0: all
     std::function<void(const std::string &dir)> prepare{}; // runs once `before` is placed
     bool listFiles = true;                                 // false: Result::files stays empty
-    size_t outputLimit = 0; // bytes of output before the program is stopped; 0: 256 MB
+    ListLimits listLimits{}; // how much of the folder Result::files reads back
+    size_t outputLimit = 0;  // bytes of output before the program is stopped; 0: 256 MB
     // Limits for a program that is not the project's own: CPU time, memory,
     // file size and processes.
     bool confine = false;
@@ -141,9 +162,10 @@ std::vector<std::string> consoleLines(const std::string &output, const std::stri
 
 #ifndef _WIN32
 // Places the entries into dir, and lists what a folder holds (a FIFO is
-// not opened): how a run's folder is set up and read back.
+// not opened, a link not followed), within the limits: how a run's folder
+// is set up and read back.
 void placeFiles(const std::string &dir, const Files &files);
-Files listFiles(const std::string &dir);
+Files listFiles(const std::string &dir, const ListLimits &limits = {});
 
 // GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,
 // trailing spaces and undecodable bytes made visible.

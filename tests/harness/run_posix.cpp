@@ -26,22 +26,6 @@ namespace harness {
 
 namespace {
 
-std::string readWhole(const std::string &path)
-{
-    std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return bytes;
-    }
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return bytes;
-}
-
 void writeWhole(const std::string &path, const std::string &bytes)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -127,16 +111,69 @@ void placeFiles(const std::string &dir, const Files &files)
     }
 }
 
-Files listFiles(const std::string &dir)
+namespace {
+
+bool isWanted(const ListLimits &limits, const std::string &name)
+{
+    return limits.wanted.empty() ||
+           std::find(limits.wanted.begin(), limits.wanted.end(), name) != limits.wanted.end();
+}
+
+// A regular file's entry: its first fileBytes bytes, and beyond them its
+// size and the hash of all of it. Opened without following a link or
+// waiting for a writer, and read only when it is still a regular file.
+Entry fileEntry(const std::string &path, const struct stat &listed, const ListLimits &limits,
+                bool wanted)
+{
+    Entry entry;
+    if (!wanted) {
+        entry.size = static_cast<long long>(listed.st_size);
+        return entry;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        entry.size = static_cast<long long>(listed.st_size);
+        return entry;
+    }
+    char buffer[65536];
+    unsigned long long hash = hashBytes(nullptr, 0);
+    long long total = 0;
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        size_t room = limits.fileBytes - std::min(limits.fileBytes, entry.bytes.size());
+        entry.bytes.append(buffer, std::min(room, static_cast<size_t>(got)));
+        hash = hashBytes(buffer, static_cast<size_t>(got), hash);
+        total += got;
+    }
+    close(fd);
+    if (static_cast<size_t>(total) > entry.bytes.size()) {
+        entry.size = total;
+        entry.hash = hash;
+    }
+    return entry;
+}
+
+} // namespace
+
+Files listFiles(const std::string &dir, const ListLimits &limits)
 {
     Files files;
     DIR *listing = opendir(dir.c_str());
     if (listing == nullptr) {
         return files;
     }
+    size_t others = 0;
     while (dirent *item = readdir(listing)) {
         std::string name = item->d_name;
         if (name == "." || name == "..") {
+            continue;
+        }
+        bool wanted = isWanted(limits, name);
+        if (!wanted && others >= limits.entries) {
             continue;
         }
         std::string path = dir + "/" + name;
@@ -144,6 +181,7 @@ Files listFiles(const std::string &dir)
         if (lstat(path.c_str(), &info) != 0) {
             continue;
         }
+        others += wanted ? 0 : 1;
         Entry entry;
         if (S_ISLNK(info.st_mode)) {
             char target[PATH_MAX];
@@ -154,7 +192,7 @@ Files listFiles(const std::string &dir)
         } else if (S_ISFIFO(info.st_mode)) {
             entry = fifo(); // opening it to read would wait for a writer
         } else {
-            entry = Entry(readWhole(path));
+            entry = fileEntry(path, info, limits, wanted);
         }
         files[name] = entry;
     }
@@ -382,7 +420,7 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         result.status = 128 + result.signal;
     }
     if (setup.listFiles) {
-        result.files = listFiles(dir);
+        result.files = listFiles(dir, setup.listLimits);
     }
     nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return result;

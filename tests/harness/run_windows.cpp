@@ -12,6 +12,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -56,23 +57,6 @@ void writeFile(const std::string &path, const std::string &bytes)
     }
 }
 
-std::string readFile(const std::string &path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return bytes;
-    }
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        bytes.append(buffer, got);
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
 void placeFiles(const std::string &dir, const Files &files)
 {
     for (const auto &[name, entry] : files) {
@@ -114,7 +98,42 @@ void removeTree(const std::string &dir)
     RemoveDirectoryA(dir.c_str());
 }
 
-Files listFiles(const std::string &dir)
+// A file's first fileBytes bytes, and beyond them its size and the hash of
+// all of it; a file whose content is not wanted keeps only its size.
+Entry fileEntry(const std::string &path, const WIN32_FIND_DATAA &item, const ListLimits &limits,
+                bool wanted)
+{
+    Entry entry;
+    long long listedSize = (static_cast<long long>(item.nFileSizeHigh) << 32) | item.nFileSizeLow;
+    if (!wanted) {
+        entry.size = listedSize;
+        return entry;
+    }
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        entry.size = listedSize;
+        return entry;
+    }
+    char buffer[65536];
+    unsigned long long hash = hashBytes(nullptr, 0);
+    long long total = 0;
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        size_t room = limits.fileBytes - std::min(limits.fileBytes, entry.bytes.size());
+        entry.bytes.append(buffer, std::min(room, static_cast<size_t>(got)));
+        hash = hashBytes(buffer, got, hash);
+        total += got;
+    }
+    CloseHandle(file);
+    if (static_cast<size_t>(total) > entry.bytes.size()) {
+        entry.size = total;
+        entry.hash = hash;
+    }
+    return entry;
+}
+
+Files listFiles(const std::string &dir, const ListLimits &limits)
 {
     Files files;
     WIN32_FIND_DATAA item;
@@ -122,15 +141,21 @@ Files listFiles(const std::string &dir)
     if (search == INVALID_HANDLE_VALUE) {
         return files;
     }
+    size_t others = 0;
     do {
         std::string name = item.cFileName;
         if (name == "." || name == "..") {
             continue;
         }
+        bool wanted = limits.wanted.empty() || std::find(limits.wanted.begin(), limits.wanted.end(),
+                                                         name) != limits.wanted.end();
+        if (!wanted && others++ >= limits.entries) {
+            continue;
+        }
         if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             files[name] = directory();
         } else {
-            files[name] = Entry(readFile(dir + "\\" + name));
+            files[name] = fileEntry(dir + "\\" + name, item, limits, wanted);
         }
     } while (FindNextFileA(search, &item));
     FindClose(search);
@@ -446,7 +471,7 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     DeleteFileA(inputPath.c_str());
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    result.files = listFiles(dir);
+    result.files = listFiles(dir, setup.listLimits);
     removeTree(dir);
     return result;
 }

@@ -2,6 +2,7 @@
 #include "harness.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <time.h>
@@ -110,6 +111,46 @@ TEST(Harness, TimeLimitHoldsAfterTheOutputIsClosed)
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, 128 + SIGKILL);
     EXPECT_LT(end.tv_sec - start.tv_sec, 10);
+}
+
+// What a run leaves is read back only as far as a comparison needs: a
+// wanted file up to the cap, then its size and the hash of all of it;
+// another file's size only; a FIFO and a link are not opened.
+TEST(Harness, ListsAFolderWithinItsLimits)
+{
+    char name[] = "/tmp/course-harness-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string dir = name;
+    std::string longText(100000, 'a'), otherLong = longText;
+    otherLong.back() = 'b'; // the same start: only the hash tells them apart
+    harness::placeFiles(dir, {{"small.txt", "abc"},
+                              {"long.txt", longText},
+                              {"long2.txt", otherLong},
+                              {"pipe", harness::fifo()},
+                              {"zero", harness::symlinkTo("/dev/zero")}});
+    int fd = open((dir + "/sparse.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 5 << 20), 0);
+    close(fd);
+    harness::ListLimits limits{.fileBytes = 1000, .wanted = {"small.txt", "long.txt", "long2.txt"}};
+    harness::Files files = harness::listFiles(dir, limits);
+    EXPECT_EQ(files["small.txt"], harness::Entry("abc"));
+    EXPECT_EQ(files["long.txt"].bytes, longText.substr(0, 1000));
+    EXPECT_EQ(files["long.txt"].size, 100000);
+    EXPECT_EQ(files["long.txt"].hash, harness::hashBytes(longText.data(), longText.size()));
+    EXPECT_NE(files["long.txt"], files["long2.txt"]);
+    EXPECT_NE(files["long.txt"], harness::Entry(longText.substr(0, 1000)));
+    EXPECT_EQ(files["sparse.bin"].bytes, "");
+    EXPECT_EQ(files["sparse.bin"].size, 5 << 20);
+    EXPECT_EQ(files["pipe"], harness::fifo());
+    EXPECT_EQ(files["zero"], harness::symlinkTo("/dev/zero"));
+    // Beyond the number of entries, the wanted ones are still listed.
+    limits.entries = 1;
+    files = harness::listFiles(dir, limits);
+    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.count("small.txt") + files.count("long.txt") + files.count("long2.txt"), 3u);
+    std::string remove = "rm -rf " + dir;
+    EXPECT_EQ(system(remove.c_str()), 0);
 }
 
 TEST(Harness, ShowsGbkAsUtf8)
