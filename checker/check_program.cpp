@@ -2,6 +2,7 @@
 
 #include "checker/sandbox.h"
 #include "embedded_headers.h"
+#include "exe_habits.h"
 #include "platform.h"
 #include "text.h"
 
@@ -102,6 +103,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     setup.outputLimit = outputCap;
     setup.confine = true; // a Job Object with limits on memory, processes and time
     bool wine = underWine();
+    readProgramHabits(program, report); // its imports: getch, system, DLLs
+    int keyWaits = 0;
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
     for (size_t i = 0; i < list.size(); i++) {
@@ -109,16 +112,19 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         CaseRun run;
         run.row = &row;
         run.tier = tiers[i];
+        setup.idleStopSeconds = keyWaitSeconds(report->hints, keyWaits);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
-        // the processor got going.
+        // the processor, or read its input, got going.
         if (wine && run.result.timedOut && !run.result.outputLimited && run.result.output.empty() &&
-            run.result.cpuSeconds < 0.5) {
+            run.result.cpuSeconds < 0.5 && (run.result.inputRead == 0 || !run.result.stoppedIdle)) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
         run.verdict = classify(row, run.result, report->host);
         noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
+        noteHabitCause(*report, run, &run.verdict); // getch, abort, system("pause")
+        keyWaits += run.verdict.cause == causeWaitsForKey;
         report->runs.push_back(run);
     }
 }

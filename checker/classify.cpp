@@ -218,9 +218,9 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
 bool crashed(const harness::Result &result, const Host &host)
 {
     if (host.windows) {
-        // An exit code of 0xC0000000 or above is an NTSTATUS error code: the
-        // process ended by an exception.
-        return static_cast<unsigned>(result.status) >= 0xC0000000u;
+        // An exit code 0xC0000000 to 0xCFFFFFFF is an NTSTATUS error code:
+        // the process ended by an exception (exit(-1) is 0xFFFFFFFF).
+        return (static_cast<unsigned>(result.status) & 0xF0000000u) == 0xC0000000u;
     }
     return result.signal != 0;
 }

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "checker/sandbox.h"
+#include "exe_habits.h"
 #include "text.h"
 
 #include <csignal>
@@ -203,26 +204,7 @@ long long shownStatus(const harness::Result &result, const Host &host)
 std::string crashName(const harness::Result &result, const Host &host)
 {
     if (host.windows) {
-        unsigned code = static_cast<unsigned>(result.status);
-        char hex[16];
-        snprintf(hex, sizeof hex, "0x%08X", code);
-        std::string codes = std::string(hex) + "，退出代码 " + std::to_string(code);
-        switch (code) {
-        case 0xC0000005u:
-            return "访问违例（access violation，" + codes + "，相当于段错误）";
-        case 0xC0000094u:
-            return "整数除以零（division by zero，" + codes + "）";
-        case 0xC0000095u:
-            return "整数除法溢出（" + codes + "）";
-        case 0xC00000FDu:
-            return "栈溢出（stack overflow，" + codes + "）";
-        case 0xC0000409u:
-            return "程序中止（abort，" + codes + "）";
-        case 0xC000001Du:
-            return "非法指令（" + codes + "）";
-        default:
-            return "异常（" + codes + "）";
-        }
+        return windowsCrashName(result); // exe_habits.cpp
     }
     std::string code = "，信号 " + std::to_string(result.signal) + "，退出状态 " +
                        std::to_string(128 + result.signal);
@@ -251,16 +233,16 @@ std::string crashName(const harness::Result &result, const Host &host)
     return "被信号终止（" + code.substr(3) + "）";
 }
 
-std::string crashFix(const harness::Result &result, const Host &host)
+std::string crashFix(const harness::Result &result, const Host &host, const SourceHints &hints)
 {
-    unsigned code = static_cast<unsigned>(result.status);
-    bool division = code == 0xC0000094u || code == 0xC0000095u;
-    bool memory = code == 0xC0000005u;
-#ifndef _WIN32
-    if (!host.windows) {
-        division = result.signal == SIGFPE;
-        memory = result.signal == SIGSEGV || result.signal == SIGBUS;
+    if (host.windows) {
+        return windowsCrashFix(result, hints); // exe_habits.cpp
     }
+    bool division = false;
+    bool memory = false;
+#ifndef _WIN32
+    division = result.signal == SIGFPE;
+    memory = result.signal == SIGSEGV || result.signal == SIGBUS;
 #endif
     if (division) {
         return "做除法或取余（/、%）之前先判断除数是不是 0；整数除以 0 会让程序崩溃。";
@@ -268,9 +250,6 @@ std::string crashFix(const harness::Result &result, const Host &host)
     if (memory) {
         return "检查数组下标是否越界、指针是否为空或没有初始化、scanf 的变量前是否漏了 &、"
                "递归是否有结束条件。";
-    }
-    if (host.windows && code == 0xC00000FDu) {
-        return "递归没有结束条件，或局部数组太大。";
     }
     return "程序异常结束：检查数组下标、指针和除数。";
 }
@@ -293,7 +272,9 @@ std::string explanation(const Report &report, const CaseRun &run)
     std::string expected = expectedConsole(row, report.host);
     std::string why;
     std::string fix;
-    if (cause == causeTrailingSpace) {
+    if (habitExplanation(report, run, &why, &fix)) {
+        // waits-for-key, system-pause: a Windows program's habits
+    } else if (cause == causeTrailingSpace) {
         bool missing = spaceCount(expected) > spaceCount(result.output);
         why = missing ? "行末少了空格。" : "行末多了空格。";
         why += "看上去一样的两行，差别只在行末看不见的空格（上面用 · 标出）。";
@@ -333,7 +314,7 @@ std::string explanation(const Report &report, const CaseRun &run)
                   : "打不开文件时要 return 1;（期望的退出状态是 " + integer(row.status) + "）。";
     } else if (cause == causeCrash) {
         why = "程序崩溃：" + crashName(result, report.host) + "。";
-        fix = crashFix(result, report.host);
+        fix = crashFix(result, report.host, report.hints);
     } else if (cause == causeTimeoutWaitingInput) {
         why = "超时：全部输入都已读完，程序却在 " + std::to_string(report.timeLimit) +
               " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。"
@@ -372,8 +353,9 @@ std::string explanation(const Report &report, const CaseRun &run)
         why = "输出和期望的不同。";
         fix = "对照上面第一处不同的位置修改。";
     }
-    if ((report.hints.pause || report.hints.getch) && cause != causeTimeoutWaitingInput) {
-        fix += "另外，源文件里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出"
+    if ((report.hints.pause || report.hints.getch) && cause != causeTimeoutWaitingInput &&
+        cause != causeWaitsForKey && cause != causeSystemPause) {
+        fix += std::string("另外，") + (report.hints.imported ? "程序" : "源文件") + "里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出"
                "一行“请按任意键继续”，或一直等一次按键。建议删掉。";
     }
     return "    原因：" + why + "\n    改法：" + fix + "\n";
@@ -558,6 +540,8 @@ std::string causeTitle(const std::string &cause)
         {causeOutputLimit, "输出太多"},
         {causeFiles, "数据文件"},
         {causeOutput, "输出不同"},
+        {causeWaitsForKey, "超时：在等按键（getch）"},
+        {causeSystemPause, "多了“请按任意键继续”"},
         {sandbox::kMemoryLimit, "内存超限"},
         {sandbox::kProcessLimit, "进程数超限"},
         {sandbox::kFileLimit, "文件大小超限"},
@@ -641,9 +625,9 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
                verdict.cause == causeCrash || verdict.cause == causeTimeoutRunning ||
                verdict.cause == causeTimeoutWaitingInput || verdict.cause == causeOutputLimit ||
                verdict.cause == sandbox::kMemoryLimit || verdict.cause == sandbox::kProcessLimit ||
-               verdict.cause == sandbox::kFileLimit) {
+               verdict.cause == sandbox::kFileLimit || verdict.cause == causeWaitsForKey) {
         if (result.output != expected && row.judge == nullptr &&
-            verdict.cause != causeOutputLimit) {
+            verdict.cause != causeOutputLimit && verdict.cause != causeWaitsForKey) {
             out += where(expected, result.output, verdict.actualUtf8);
         }
     } else if (result.output != expected) {

@@ -18,6 +18,11 @@ struct SourceHints {
     bool voidMain = false;
     bool pause = false; // system("pause")
     bool getch = false; // getch() or _getch()
+    // A Windows program's own imports (exe_habits.h): getch above, and
+    bool imported = false;                // the hints come from the program, not a source
+    bool kbhit = false;                   // _kbhit()
+    bool system = false;                  // system(), as system("pause") calls it
+    std::vector<std::string> runtimeDlls; // a compiler's DLLs it needs beside it
 };
 
 struct CaseRun {
