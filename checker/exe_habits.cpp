@@ -342,7 +342,10 @@ bool habitExplanation(const Report &report, const CaseRun &run, std::string *why
             !row.input.empty() && result.inputRead >= static_cast<long long>(row.input.size());
         *why = "程序在等一次按键：它调用了 getch()（conio.h），" + seconds(waited) +
                " 秒里没有用处理器，也没有结束，所以被停下了。getch 直接读键盘，不读标准输入，"
-               "自测里没有人按键。（程序被停下时还留在缓冲区里的输出看不到。）";
+               "自测里没有人按键。";
+        *why += result.output == expectedConsole(row, report.host)
+                    ? "它停下前的输出和期望的一样。"
+                    : "（程序被停下时还留在缓冲区里的输出看不到。）";
         if (before > 0) {
             *why += "前面的用例已经是这个原因，所以这个用例只等了 " + seconds(waited) + " 秒。";
         }
