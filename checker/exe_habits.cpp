@@ -43,9 +43,8 @@ std::string lower(const std::string &text)
 bool isRuntimeDll(const std::string &dll)
 {
     std::string name = lower(dll);
-    for (const char *prefix :
-         {"libstdc++", "libgcc_s", "libwinpthread", "libc++", "libunwind", "msvcp", "vcruntime",
-          "ucrtbased", "msvcr1", "msvcr9", "msvcr8"}) {
+    for (const char *prefix : {"libstdc++", "libgcc_s", "libwinpthread", "libc++", "libunwind",
+                               "msvcp", "vcruntime", "ucrtbased", "msvcr1", "msvcr9", "msvcr8"}) {
         if (name.compare(0, strlen(prefix), prefix) == 0) {
             return true;
         }
@@ -54,7 +53,7 @@ bool isRuntimeDll(const std::string &dll)
 }
 
 const char *const pauseTexts[] = {
-    "请按任意键继续",           // Windows and Wine in Chinese: 请按任意键继续. . .
+    "请按任意键继续",            // Windows and Wine in Chinese: 请按任意键继续. . .
     "Press any key to continue", // Windows: "Press any key to continue . . . "; Wine: "...  "
 };
 
@@ -330,8 +329,7 @@ std::string windowsCrashFix(const harness::Result &result, const SourceHints &hi
     return "程序异常结束：检查数组下标、指针和除数。";
 }
 
-bool habitExplanation(const Report &report, const CaseRun &run, std::string *why,
-                      std::string *fix)
+bool habitExplanation(const Report &report, const CaseRun &run, std::string *why, std::string *fix)
 {
     const harness::Result &result = run.result;
     const harness::Case &row = *run.row;
@@ -383,8 +381,9 @@ std::vector<std::string> habitLines(const Report &report)
         lines.push_back("提示：程序调用了 _kbhit()：自测里没有人按键，等按键的循环不会结束。");
     }
     if (hints.system) {
-        lines.push_back("提示：程序调用了 system()：system(\"pause\") 会多输出“请按任意键继续. . .”，"
-                        "system(\"cls\") 之类也不是课程要的输出。");
+        lines.push_back(
+            "提示：程序调用了 system()：system(\"pause\") 会多输出“请按任意键继续. . .”，"
+            "system(\"cls\") 之类也不是课程要的输出。");
     }
     if (!hints.runtimeDlls.empty()) {
         lines.push_back("提示：程序需要编译器的 DLL（" + dllList(hints.runtimeDlls) +

@@ -15,8 +15,8 @@
 namespace selfcheck {
 
 // Causes only a Windows program shows.
-extern const char *const causeWaitsForKey;  // waits-for-key: stopped waiting in getch()
-extern const char *const causeSystemPause;  // system-pause: cmd's pause text in the output
+extern const char *const causeWaitsForKey; // waits-for-key: stopped waiting in getch()
+extern const char *const causeSystemPause; // system-pause: cmd's pause text in the output
 
 // The hints of a program's imports, into `hints`.
 void importHints(const std::vector<PeImport> &imports, SourceHints *hints);
@@ -51,8 +51,7 @@ std::string windowsCrashName(const harness::Result &result);
 std::string windowsCrashFix(const harness::Result &result, const SourceHints &hints);
 
 // The why and the fix of the causes above (GBK); false for another cause.
-bool habitExplanation(const Report &report, const CaseRun &run, std::string *why,
-                      std::string *fix);
+bool habitExplanation(const Report &report, const CaseRun &run, std::string *why, std::string *fix);
 
 // The lines the terminal shows before the cases, one a habit (GBK).
 std::vector<std::string> habitLines(const Report &report);

@@ -9,7 +9,7 @@ namespace {
 // The file's bytes, read only through checked accessors: an offset past the
 // end fails instead of reading beyond the buffer.
 class Image {
-public:
+  public:
     explicit Image(const std::string &bytes) : bytes_(bytes)
     {
     }
@@ -52,7 +52,7 @@ public:
         return bytes_.size();
     }
 
-private:
+  private:
     bool little(uint64_t offset, unsigned width, uint32_t *value) const
     {
         if (offset > bytes_.size() || bytes_.size() - offset < width) {
@@ -60,8 +60,8 @@ private:
         }
         uint32_t result = 0;
         for (unsigned i = 0; i < width; i++) {
-            result |= static_cast<uint32_t>(static_cast<unsigned char>(
-                          bytes_[static_cast<size_t>(offset) + i]))
+            result |= static_cast<uint32_t>(
+                          static_cast<unsigned char>(bytes_[static_cast<size_t>(offset) + i]))
                       << (8 * i);
         }
         *value = result;
@@ -79,8 +79,7 @@ struct Section {
 
 // The file offset of an RVA: inside the part of a section that the file
 // holds.
-bool fileOffset(const std::vector<Section> &sections, uint64_t size, uint32_t rva,
-                uint64_t *offset)
+bool fileOffset(const std::vector<Section> &sections, uint64_t size, uint32_t rva, uint64_t *offset)
 {
     for (const Section &section : sections) {
         uint64_t start = section.address;

@@ -355,7 +355,8 @@ std::string explanation(const Report &report, const CaseRun &run)
     }
     if ((report.hints.pause || report.hints.getch) && cause != causeTimeoutWaitingInput &&
         cause != causeWaitsForKey && cause != causeSystemPause) {
-        fix += std::string("另外，") + (report.hints.imported ? "程序" : "源文件") + "里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出"
+        fix += std::string("另外，") + (report.hints.imported ? "程序" : "源文件") +
+               "里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出"
                "一行“请按任意键继续”，或一直等一次按键。建议删掉。";
     }
     return "    原因：" + why + "\n    改法：" + fix + "\n";

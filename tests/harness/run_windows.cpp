@@ -203,7 +203,7 @@ double threadSeconds(HANDLE thread)
 // the debugger learns of them: Wine reports no process times while a
 // process runs (and little after), but each thread's.
 class ProcessorTime {
-public:
+  public:
     explicit ProcessorTime(HANDLE process) : process_(process)
     {
     }
@@ -242,7 +242,7 @@ public:
         return sum;
     }
 
-private:
+  private:
     HANDLE process_;
     std::vector<std::pair<DWORD, HANDLE>> threads_;
     double finished_ = 0;

@@ -215,10 +215,10 @@ TEST(PeImports, MalformedFilesAreRefused)
         b->resize(fileAt(base.firstNameRva) + 4);
         b->replace(fileAt(base.firstNameRva), 4, "KERN");
     });
-    damaged("DLL name outside the file", [&](std::string *b) { put32(b, sectionOffset + 12, 0xFFFFFFFFu); });
-    damaged("lookup table outside the file", [&](std::string *b) {
-        put32(b, sectionOffset, 0x7FFFFFF0u);
-    });
+    damaged("DLL name outside the file",
+            [&](std::string *b) { put32(b, sectionOffset + 12, 0xFFFFFFFFu); });
+    damaged("lookup table outside the file",
+            [&](std::string *b) { put32(b, sectionOffset, 0x7FFFFFF0u); });
     damaged("function name outside the file",
             [&](std::string *b) { put32(b, fileAt(base.firstThunkRva), 0x7FFFFFF0u); });
     damaged("directory without its end", [&](std::string *b) {
@@ -294,8 +294,8 @@ TEST(PeImports, RealProgramsAsObjdumpReadsThem)
             std::string text = line;
             size_t dll = text.find("DLL Name: ");
             if (dll != std::string::npos) {
-                theirs += "DLL " + text.substr(dll + 10, text.find_last_not_of("\r\n") - dll - 9) +
-                          "\n";
+                theirs +=
+                    "DLL " + text.substr(dll + 10, text.find_last_not_of("\r\n") - dll - 9) + "\n";
                 inImports = true;
                 continue;
             }
@@ -380,7 +380,8 @@ TEST(ExeHabits, ImportsGiveTheHints)
     EXPECT_FALSE(hints.getch);
     EXPECT_TRUE(hints.kbhit);
     EXPECT_TRUE(hints.system);
-    EXPECT_EQ(hints.runtimeDlls, (std::vector<std::string>{"libstdc++-6.dll", "libgcc_s_dw2-1.dll"}));
+    EXPECT_EQ(hints.runtimeDlls,
+              (std::vector<std::string>{"libstdc++-6.dll", "libgcc_s_dw2-1.dll"}));
     EXPECT_EQ(selfcheck::keyWaitSeconds(hints, 0), 0);
     selfcheck::importHints({{"msvcrt.dll", {"getch"}}}, &hints);
     EXPECT_TRUE(hints.getch);
@@ -392,8 +393,12 @@ TEST(ExeHabits, EveryExceptionCodeIsNamed)
 {
     harness::Result result;
     const std::pair<unsigned, const char *> codes[] = {
-        {0xC00000FDu, "栈溢出"},   {0xC0000005u, "访问违例"}, {0xC0000094u, "整数除以零"},
-        {0xC0000135u, "DLL"},     {3u, "abort"},            {0xC0001234u, "异常（0xC0001234"},
+        {0xC00000FDu, "栈溢出"},
+        {0xC0000005u, "访问违例"},
+        {0xC0000094u, "整数除以零"},
+        {0xC0000135u, "DLL"},
+        {3u, "abort"},
+        {0xC0001234u, "异常（0xC0001234"},
     };
     for (const auto &[code, name] : codes) {
         result.status = static_cast<int>(code);
