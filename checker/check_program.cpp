@@ -124,7 +124,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.verdict = classify(row, run.result, report->host);
         noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
         noteHabitCause(*report, run, &run.verdict); // getch, abort, system("pause")
-        keyWaits += run.verdict.cause == causeWaitsForKey;
+        keyWaits += run.result.stoppedIdle;
         report->runs.push_back(run);
     }
 }

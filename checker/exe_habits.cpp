@@ -116,6 +116,13 @@ bool isOutputCause(const std::string &cause)
            cause == causePunctuationWidth || cause == causeExitStatus;
 }
 
+std::string seconds(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 // How many runs before this one were stopped waiting for a key.
 int keyWaitsBefore(const Report &report, const CaseRun &run)
 {
@@ -124,15 +131,24 @@ int keyWaitsBefore(const Report &report, const CaseRun &run)
         if (&other == &run) {
             break;
         }
-        count += other.verdict.cause == causeWaitsForKey;
+        count += other.result.stoppedIdle;
     }
     return count;
 }
 
-std::string seconds(double value)
+// What the report says of a run stopped while it waited for a key.
+std::string stoppedText(const Report &report, const CaseRun &run, const char *where)
 {
-    char text[32];
-    snprintf(text, sizeof text, "%g", value);
+    int before = keyWaitsBefore(report, run);
+    double waited = before == 0 ? kFirstKeyWait : kLaterKeyWait;
+    std::string text = std::string("程序在等一次按键：它调用了 ") + where + "，" + seconds(waited) +
+                       " 秒里没有用处理器，也没有结束，所以被停下了。自测里没有人按键。";
+    text += run.result.output == expectedConsole(*run.row, report.host)
+                ? "它停下前的输出和期望的一样。"
+                : "（程序被停下时还留在缓冲区里的输出看不到。）";
+    if (before > 0) {
+        text += "前面的用例已经是这个原因，所以这个用例只等了 " + seconds(waited) + " 秒。";
+    }
     return text;
 }
 
@@ -334,22 +350,19 @@ bool habitExplanation(const Report &report, const CaseRun &run, std::string *why
     const harness::Result &result = run.result;
     const harness::Case &row = *run.row;
     if (run.verdict.cause == causeWaitsForKey) {
-        int before = keyWaitsBefore(report, run);
-        double waited = before == 0 ? kFirstKeyWait : kLaterKeyWait;
         bool inputRead =
             !row.input.empty() && result.inputRead >= static_cast<long long>(row.input.size());
-        *why = "程序在等一次按键：它调用了 getch()（conio.h），" + seconds(waited) +
-               " 秒里没有用处理器，也没有结束，所以被停下了。getch 直接读键盘，不读标准输入，"
-               "自测里没有人按键。";
-        *why += result.output == expectedConsole(row, report.host)
-                    ? "它停下前的输出和期望的一样。"
-                    : "（程序被停下时还留在缓冲区里的输出看不到。）";
-        if (before > 0) {
-            *why += "前面的用例已经是这个原因，所以这个用例只等了 " + seconds(waited) + " 秒。";
-        }
+        *why = stoppedText(report, run, "getch()（conio.h）") + "getch 直接读键盘，不读标准输入。";
         *fix = inputRead || row.input.empty()
                    ? "删掉程序末尾的 getch()（想让窗口停住，请在 IDE 里设置，或在命令行里运行）。"
                    : "输入要用 scanf 或 getchar 读：getch 读的是键盘，读不到自测给的输入。";
+        return true;
+    }
+    if (run.verdict.cause == causeTimeoutRunning && report.hints.imported && report.hints.kbhit) {
+        *why = "超时：程序在 " + std::to_string(report.timeLimit) +
+               " 秒内没有结束。它调用了 _kbhit()：自测里没有人按键，_kbhit() 一直返回 0，"
+               "等按键的循环不会结束。";
+        *fix = "删掉等按键的循环（例如 while (!_kbhit())）；本课程的程序只用 scanf 读输入。";
         return true;
     }
     if (run.verdict.cause == causeSystemPause) {

@@ -29,8 +29,8 @@ bool readProgramHabits(const std::string &file, Report *report, size_t maxBytes 
 // Seconds without processor use after which a run of this program is
 // stopped as waiting for a key (0: never): only a program that imports
 // getch waits for one, since its standard input is a file that never
-// blocks. Once runs have ended so, the rest of the same cause are cut
-// shorter.
+// blocks, and cmd's pause reads that file too. Once a run has ended so,
+// the rest are cut shorter.
 double keyWaitSeconds(const SourceHints &hints, int waitsSoFar);
 inline constexpr double kFirstKeyWait = 2.0;
 inline constexpr double kLaterKeyWait = 0.5;
@@ -41,8 +41,9 @@ bool hasPauseText(const std::string &output);
 
 // After classify(): the causes that the program's habits explain better,
 // on a Windows host: waits-for-key for a run stopped while waiting in
-// getch(), crash for msvcrt's abort() (exit code 3 where the row expects
-// another), system-pause for an output that differs by cmd's pause text.
+// getch(), crash for msvcrt's abort() (exit
+// code 3 where the row expects another), system-pause for an output that differs by cmd's pause
+// text.
 void noteHabitCause(const Report &report, const CaseRun &run, Verdict *verdict);
 
 // The name and the fix of the way a Windows program crashed (GBK): its

@@ -324,6 +324,7 @@ struct HabitRow {
     int status = 0;
     bool stoppedIdle = false;
     bool getch = false;
+    bool system = false;
     int expectedStatus = 0;
     const char *cause; // "" when the case passes
 };
@@ -332,21 +333,23 @@ TEST(ExeHabits, CausesOfMadeUpRuns)
 {
     const std::string expected = "请输入一个整数：5是正数\r\n";
     const HabitRow rows[] = {
-        {"right output and status", expected, 0, false, false, 0, ""},
-        {"stopped idle while getch is imported", expected, 1, true, true, 0, "waits-for-key"},
+        // name, output, status, stopped idle, imports getch, imports system,
+        // the row's status, the cause
+        {"right output and status", expected, 0, false, false, false, 0, ""},
+        {"stopped idle while getch is imported", expected, 1, true, true, true, 0, "waits-for-key"},
         // abort() in msvcrt ends the program with 3 (and Wine's says nothing).
-        {"abort", "请输入一个整数：", 3, false, false, 0, "crash"},
-        {"a row that expects 3 is no abort", expected, 3, false, false, 3, ""},
-        {"return -1 is an exit status, not an exception", expected, -1, false, false, 0,
+        {"abort", "请输入一个整数：", 3, false, false, false, 0, "crash"},
+        {"a row that expects 3 is no abort", expected, 3, false, false, false, 3, ""},
+        {"return -1 is an exit status, not an exception", expected, -1, false, false, false, 0,
          "exit-status"},
-        {"stack overflow", "", static_cast<int>(0xC00000FDu), false, false, 0, "crash"},
-        {"Windows' Chinese pause", expected + "请按任意键继续. . . ", 0, false, false, 0,
+        {"stack overflow", "", static_cast<int>(0xC00000FDu), false, false, false, 0, "crash"},
+        {"Windows' Chinese pause", expected + "请按任意键继续. . . ", 0, false, false, true, 0,
          "system-pause"},
         {"Windows' English pause", expected + "Press any key to continue . . . \r\n", 0, false,
-         false, 0, "system-pause"},
-        {"Wine's pause", expected + "Press any key to continue... ", 0, false, false, 0,
+         false, true, 0, "system-pause"},
+        {"Wine's pause", expected + "Press any key to continue... ", 0, false, false, true, 0,
          "system-pause"},
-        {"other extra text", expected + "Press\r\n", 0, false, false, 0, "output"},
+        {"other extra text", expected + "Press\r\n", 0, false, false, true, 0, "output"},
     };
     for (const HabitRow &row : rows) {
         harness::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
@@ -355,6 +358,7 @@ TEST(ExeHabits, CausesOfMadeUpRuns)
         report.host.windows = true;
         report.hints.imported = true;
         report.hints.getch = row.getch;
+        report.hints.system = row.system;
         selfcheck::CaseRun run;
         run.row = &testCase;
         run.result.output = row.output;
@@ -382,7 +386,9 @@ TEST(ExeHabits, ImportsGiveTheHints)
     EXPECT_TRUE(hints.system);
     EXPECT_EQ(hints.runtimeDlls,
               (std::vector<std::string>{"libstdc++-6.dll", "libgcc_s_dw2-1.dll"}));
-    EXPECT_EQ(selfcheck::keyWaitSeconds(hints, 0), 0);
+    EXPECT_EQ(selfcheck::keyWaitSeconds(hints, 0), 0); // neither blocks
+    selfcheck::importHints({{"msvcrt.dll", {"printf"}}}, &hints);
+    EXPECT_FALSE(hints.kbhit || hints.system || !hints.runtimeDlls.empty());
     selfcheck::importHints({{"msvcrt.dll", {"getch"}}}, &hints);
     EXPECT_TRUE(hints.getch);
     EXPECT_GT(selfcheck::keyWaitSeconds(hints, 0), selfcheck::keyWaitSeconds(hints, 1));
