@@ -11,6 +11,7 @@ namespace selfcheck {
 
 const char *const causeWaitsForKey = "waits-for-key";
 const char *const causeSystemPause = "system-pause";
+const char *const causeNotStarted = "not-started";
 
 namespace {
 
@@ -227,7 +228,10 @@ void noteHabitCause(const Report &report, const CaseRun &run, Verdict *verdict)
     const std::string &cause = verdict->cause;
     bool limit = cause == sandbox::kMemoryLimit || cause == sandbox::kProcessLimit ||
                  cause == sandbox::kFileLimit || cause == causeOutputLimit;
-    if (result.stoppedIdle && report.hints.getch && !limit) {
+    if (result.startError != 0) {
+        verdict->passed = false;
+        verdict->cause = causeNotStarted;
+    } else if (result.stoppedIdle && report.hints.getch && !limit) {
         verdict->passed = false;
         verdict->cause = causeWaitsForKey;
     } else if (isAbort(result) && run.row->status != 3 && !limit) {
@@ -363,6 +367,17 @@ bool habitExplanation(const Report &report, const CaseRun &run, std::string *why
                " 秒内没有结束。它调用了 _kbhit()：自测里没有人按键，_kbhit() 一直返回 0，"
                "等按键的循环不会结束。";
         *fix = "删掉等按键的循环（例如 while (!_kbhit())）；本课程的程序只用 scanf 读输入。";
+        return true;
+    }
+    if (run.verdict.cause == causeNotStarted) {
+        // The import table was read for every file that is a Windows program.
+        *why = "Windows 不能启动这个文件（系统错误 " + std::to_string(result.startError) +
+               (result.startError == 193 ? "，不是有效的 Win32 程序" : "") + "）";
+        *why += report.hints.imported ? "：程序文件可能不完整，或者是这台电脑不能运行的 64 位程序。"
+                                      : "：它不是 Windows 程序（.exe）的格式，可能是改了扩展名的"
+                                        "别的文件，或者没有复制完整。";
+        *fix = "给出 IDE 编译出的 .exe（Dev-C++ 放在源文件旁边），或者直接给源文件（.cpp）；"
+               "64 位的程序要在 64 位的 Windows 上自测。";
         return true;
     }
     if (run.verdict.cause == causeSystemPause) {

@@ -17,6 +17,7 @@ namespace selfcheck {
 // Causes only a Windows program shows.
 extern const char *const causeWaitsForKey; // waits-for-key: stopped waiting in getch()
 extern const char *const causeSystemPause; // system-pause: cmd's pause text in the output
+extern const char *const causeNotStarted;  // not-started: Windows refused to start it
 
 // The hints of a program's imports, into `hints`.
 void importHints(const std::vector<PeImport> &imports, SourceHints *hints);
@@ -40,7 +41,8 @@ inline constexpr double kLaterKeyWait = 0.5;
 bool hasPauseText(const std::string &output);
 
 // After classify(): the causes that the program's habits explain better,
-// on a Windows host: waits-for-key for a run stopped while waiting in
+// on a Windows host: not-started for a file Windows refused to start,
+// waits-for-key for a run stopped while waiting in
 // getch(), crash for msvcrt's abort() (exit
 // code 3 where the row expects another), system-pause for an output that differs by cmd's pause
 // text.

@@ -354,7 +354,7 @@ std::string explanation(const Report &report, const CaseRun &run)
         fix = "对照上面第一处不同的位置修改。";
     }
     if ((report.hints.pause || report.hints.getch) && cause != causeTimeoutWaitingInput &&
-        cause != causeWaitsForKey && cause != causeSystemPause) {
+        cause != causeWaitsForKey && cause != causeSystemPause && cause != causeNotStarted) {
         fix += std::string("另外，") + (report.hints.imported ? "程序" : "源文件") +
                "里的 system(\"pause\") 或 getch() 在自测里没有用处：它会多输出"
                "一行“请按任意键继续”，或一直等一次按键。建议删掉。";
@@ -543,6 +543,7 @@ std::string causeTitle(const std::string &cause)
         {causeOutput, "输出不同"},
         {causeWaitsForKey, "超时：在等按键（getch）"},
         {causeSystemPause, "多了“请按任意键继续”"},
+        {causeNotStarted, "程序没能启动"},
         {sandbox::kMemoryLimit, "内存超限"},
         {sandbox::kProcessLimit, "进程数超限"},
         {sandbox::kFileLimit, "文件大小超限"},
@@ -626,9 +627,11 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
                verdict.cause == causeCrash || verdict.cause == causeTimeoutRunning ||
                verdict.cause == causeTimeoutWaitingInput || verdict.cause == causeOutputLimit ||
                verdict.cause == sandbox::kMemoryLimit || verdict.cause == sandbox::kProcessLimit ||
-               verdict.cause == sandbox::kFileLimit || verdict.cause == causeWaitsForKey) {
+               verdict.cause == sandbox::kFileLimit || verdict.cause == causeWaitsForKey ||
+               verdict.cause == causeNotStarted) {
         if (result.output != expected && row.judge == nullptr &&
-            verdict.cause != causeOutputLimit && verdict.cause != causeWaitsForKey) {
+            verdict.cause != causeOutputLimit && verdict.cause != causeWaitsForKey &&
+            verdict.cause != causeNotStarted) {
             out += where(expected, result.output, verdict.actualUtf8);
         }
     } else if (result.output != expected) {

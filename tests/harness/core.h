@@ -92,6 +92,9 @@ struct Result {
     // Windows: stopped (timedOut too) for using no processor time for
     // Setup::idleStopSeconds.
     bool stoppedIdle = false;
+    // Windows: the system error code of a program that could not be started
+    // (status is then 127); 0 when it started.
+    int startError = 0;
 };
 
 // What a suite-only check needs beyond a row: conditions that only the test

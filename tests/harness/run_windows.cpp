@@ -477,9 +477,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
                                   CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS,
                                   nullptr, dir.c_str(), &startup, &process);
+    DWORD startError = started ? 0 : GetLastError();
     CloseHandle(writeEnd);
     CloseHandle(errorsWrite);
     if (!started) {
+        result.startError = static_cast<int>(startError != 0 ? startError : ERROR_GEN_FAILURE);
         CloseHandle(readEnd);
         CloseHandle(errorsRead);
         CloseHandle(inputFile);

@@ -372,6 +372,24 @@ TEST(ExeHabits, CausesOfMadeUpRuns)
     }
 }
 
+TEST(ExeHabits, AFileWindowsRefusesIsNotStarted)
+{
+    harness::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
+    selfcheck::Report report;
+    report.host.windows = true;
+    selfcheck::CaseRun run;
+    run.row = &testCase;
+    run.result.status = 127;
+    run.result.startError = 193; // ERROR_BAD_EXE_FORMAT
+    run.verdict = selfcheck::classify(testCase, run.result, report.host);
+    selfcheck::noteHabitCause(report, run, &run.verdict);
+    EXPECT_EQ(run.verdict.cause, "not-started");
+    run.result.startError = 0; // a program that returns 127 itself
+    run.verdict = selfcheck::classify(testCase, run.result, report.host);
+    selfcheck::noteHabitCause(report, run, &run.verdict);
+    EXPECT_EQ(run.verdict.cause, "output");
+}
+
 TEST(ExeHabits, ImportsGiveTheHints)
 {
     selfcheck::SourceHints hints;

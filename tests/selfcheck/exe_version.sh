@@ -4,13 +4,18 @@
 # status, the causes of the failed basic cases, a text the report must
 # hold (the crash's name, say) and the seconds the whole check may take.
 #   exe_version.sh SELFCHECK.EXE SOURCE PROGRAM STATUS CAUSE TEXT SECONDS
+# A SOURCE ending in .txt is no program: it is given as the .exe itself.
 set -uo pipefail
 selfcheck=$1 source=$2 program=$3 status=$4 cause=$5 text=$6 seconds=$7
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-i686-w64-mingw32-g++ -std=c++20 -finput-charset=UTF-8 -fexec-charset=GBK -static \
-    "$source" -o "$work/$program.exe" || exit 1
+if [[ $source == *.txt ]]; then
+    cp "$source" "$work/$program.exe"
+else
+    i686-w64-mingw32-g++ -std=c++20 -finput-charset=UTF-8 -fexec-charset=GBK -static \
+        "$source" -o "$work/$program.exe" || exit 1
+fi
 start=$(date +%s%N)
 json=$(cd "$work" && wine "$selfcheck" "$program" "$program.exe" --json 2> /dev/null)
 got=$?
