@@ -271,7 +271,7 @@ std::string windowsCrashName(const harness::Result &result)
         {0xC0000094u, "整数除以零（integer division by zero，%s）"},
         {0xC0000095u, "整数除法溢出（integer overflow，%s）"},
         {0xC00000FDu, "栈溢出（stack overflow，%s）"},
-        {0xC0000409u, "程序被运行库中止（fast fail / stack buffer overrun，%s）"},
+        {0xC0000409u, "程序被运行库中止（abort() 或栈上的缓冲区溢出，fast fail，%s）"},
         {0xC000001Du, "非法指令（illegal instruction，%s）"},
         {0xC0000096u, "特权指令（privileged instruction，%s）"},
         {0xC000008Cu, "数组越界（array bounds exceeded，%s）"},
@@ -326,9 +326,11 @@ std::string windowsCrashFix(const harness::Result &result, const SourceHints &hi
     case 0xC00000FDu:
         return "递归没有结束条件，或结束条件永远达不到（每次调用都要离结束更近一步）；"
                "或者局部数组太大，把它改成全局的或 static 的。";
-    case 0xC0000374u:
     case 0xC0000409u:
-        return "检查数组下标是否越界（越界写会破坏栈或堆），free/delete 是否只做了一次。";
+        return "Visual Studio 的运行库这样结束调用了 abort() 的程序（assert 失败、异常没有被 "
+               "catch 也是），数组越界写坏了栈时也一样：检查 assert 的条件和数组下标。";
+    case 0xC0000374u:
+        return "检查数组下标是否越界（越界写会破坏堆），free/delete 是否只做了一次。";
     case 0xC0000135u:
     case 0xC0000139u:
     case 0xC000007Bu:

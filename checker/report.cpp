@@ -273,7 +273,7 @@ std::string explanation(const Report &report, const CaseRun &run)
     std::string why;
     std::string fix;
     if (habitExplanation(report, run, &why, &fix)) {
-        // waits-for-key, system-pause: a Windows program's habits
+        // waits-for-key, system-pause, not-started: a Windows program's habits
     } else if (cause == causeTrailingSpace) {
         bool missing = spaceCount(expected) > spaceCount(result.output);
         why = missing ? "行末少了空格。" : "行末多了空格。";

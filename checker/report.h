@@ -18,7 +18,7 @@ struct SourceHints {
     bool voidMain = false;
     bool pause = false; // system("pause")
     bool getch = false; // getch() or _getch()
-    // A Windows program's own imports (exe_habits.h): getch above, and
+    // From a Windows program's imports (exe_habits.h), getch above too:
     bool imported = false;                // the hints come from the program, not a source
     bool kbhit = false;                   // _kbhit()
     bool system = false;                  // system(), as system("pause") calls it
