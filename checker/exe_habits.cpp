@@ -17,12 +17,16 @@ namespace {
 
 // The C runtimes a console function comes from: msvcrt.dll (MinGW, older
 // Visual C++ as msvcr*.dll) and the Universal CRT (Visual Studio).
-const std::vector<std::string> runtimes = {"msvcr", "ucrtbase", "api-ms-win-crt-"};
+const std::vector<std::string> &runtimes()
+{
+    static const std::vector<std::string> names = {"msvcr", "ucrtbase", "api-ms-win-crt-"};
+    return names;
+}
 
 bool importsAny(const std::vector<PeImport> &imports, std::initializer_list<const char *> names)
 {
     for (const char *name : names) {
-        if (importsFunction(imports, name, runtimes)) {
+        if (importsFunction(imports, name, runtimes())) {
             return true;
         }
     }

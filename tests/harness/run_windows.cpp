@@ -322,21 +322,18 @@ DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double
             break;
         case EXCEPTION_DEBUG_EVENT: {
             DWORD code = event.u.Exception.ExceptionRecord.ExceptionCode;
-            if (code == EXCEPTION_STACK_OVERFLOW) {
-                // No program recovers from it, and its handlers run on the
-                // exhausted stack: under Wine they fault in turn and the
-                // process ends with status 0, no second chance told. So it
-                // ends the program here, at its first chance.
+            // A stack overflow ends the program at its first chance: no
+            // program recovers from it, and its handlers run on the
+            // exhausted stack, where under Wine they fault in turn and the
+            // process ends with status 0, no second chance told.
+            if (!event.u.Exception.dwFirstChance || code == EXCEPTION_STACK_OVERFLOW) {
                 exception = code;
                 TerminateProcess(process.hProcess, code);
-            } else if (event.u.Exception.dwFirstChance) {
+            } else {
                 // The program's own handlers come first; the breakpoint
                 // that starts every debugged process is ours to pass.
                 continueStatus =
                     code == EXCEPTION_BREAKPOINT ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
-            } else {
-                exception = code;
-                TerminateProcess(process.hProcess, code);
             }
             break;
         }
