@@ -116,9 +116,12 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
-        // the processor, or read its input, got going.
+        // the processor, or read its input, got going, and once a run has
+        // been stopped waiting for a key the others that do are not tried
+        // again.
+        bool waited = run.result.stoppedIdle && (run.result.inputRead > 0 || keyWaits > 0);
         if (wine && run.result.timedOut && !run.result.outputLimited && run.result.output.empty() &&
-            run.result.cpuSeconds < 0.5 && (run.result.inputRead == 0 || !run.result.stoppedIdle)) {
+            run.result.cpuSeconds < 0.5 && !waited) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
         run.verdict = classify(row, run.result, report->host);
