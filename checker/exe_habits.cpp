@@ -188,14 +188,15 @@ bool readProgramHabits(const std::string &file, Report *report, size_t maxBytes)
     if (!in) {
         return false;
     }
-    std::string bytes;
-    bytes.resize(maxBytes + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    size_t got = static_cast<size_t>(in.gcount());
-    if (got > maxBytes) {
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > maxBytes) {
         return false; // larger than any course program: left unread
     }
-    bytes.resize(got);
+    in.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     std::vector<PeImport> imports;
     std::string why;
     if (!readPeImports(bytes, &imports, &why)) {

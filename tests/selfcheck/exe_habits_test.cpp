@@ -372,6 +372,23 @@ TEST(ExeHabits, CausesOfMadeUpRuns)
     }
 }
 
+TEST(ExeHabits, AProgramFileIsReadUpToItsBound)
+{
+    std::string path = testing::TempDir() + "habits_program.exe";
+    std::string bytes = image(devCpp).bytes;
+    FILE *file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    fclose(file);
+    selfcheck::Report report;
+    EXPECT_FALSE(selfcheck::readProgramHabits(path, &report, bytes.size() - 1));
+    EXPECT_FALSE(report.hints.imported);
+    EXPECT_TRUE(selfcheck::readProgramHabits(path, &report, bytes.size()));
+    EXPECT_TRUE(report.hints.getch && report.hints.system && report.hints.imported);
+    remove(path.c_str());
+    EXPECT_FALSE(selfcheck::readProgramHabits(path, &report));
+}
+
 TEST(ExeHabits, AFileWindowsRefusesIsNotStarted)
 {
     harness::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
