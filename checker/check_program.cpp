@@ -2,6 +2,7 @@
 
 #include "checker/sandbox.h"
 #include "embedded_headers.h"
+#include "exe_habits.h"
 #include "platform.h"
 #include "text.h"
 
@@ -127,6 +128,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     setup.outputLimit = outputCap;
     setup.confine = true; // a Job Object with limits on memory, processes and time
     bool wine = underWine();
+    readProgramHabits(program, report); // its imports: getch, system, DLLs
+    int keyWaits = 0;
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
     for (size_t i = 0; i < list.size(); i++) {
@@ -135,16 +138,22 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.row = &row;
         run.tier = tiers[i];
         setup.listLimits = listLimits(row);
+        setup.idleStopSeconds = keyWaitSeconds(report->hints, keyWaits);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
-        // the processor got going.
+        // the processor, or read its input, got going, and once a run has
+        // been stopped waiting for a key the others that do are not tried
+        // again.
+        bool waited = run.result.stoppedIdle && (run.result.inputRead > 0 || keyWaits > 0);
         if (wine && run.result.timedOut && !run.result.outputLimited && run.result.output.empty() &&
-            run.result.cpuSeconds < 0.5) {
+            run.result.cpuSeconds < 0.5 && !waited) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
         run.verdict = judge(row, run.result, sandbox::outcomeOf(run.result), sandbox::jobLimits(),
                             report->host);
+        noteHabitCause(*report, run, &run.verdict); // getch, abort, system("pause")
+        keyWaits += run.result.stoppedIdle;
         run.result.files.clear(); // the verdict holds what differs
         report->runs.push_back(run);
         if (report->onCase) {

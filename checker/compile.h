@@ -38,6 +38,11 @@ struct SourceHints {
     bool voidMain = false;
     bool pause = false; // system("pause")
     bool getch = false; // getch(), _getch() or conio.h
+    // From a Windows program's imports (exe_habits.h), getch above too:
+    bool imported = false;                // the hints come from the program, not a source
+    bool kbhit = false;                   // _kbhit()
+    bool system = false;                  // system(), as system("pause") calls it
+    std::vector<std::string> runtimeDlls; // a compiler's DLLs it needs beside it
     std::vector<SourceWarning> warnings;
 };
 

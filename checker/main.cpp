@@ -13,6 +13,7 @@
 #include "classify.h"
 #include "compile.h"
 #include "console.h"
+#include "exe_habits.h"
 #include "platform.h"
 #include "report.h"
 #include "teacher_cases.h"
@@ -234,6 +235,9 @@ int check(Console &console, const Arguments &arguments)
         if (!report.built) {
             selfcheck::printBuildFailure(console, report);
         } else {
+            for (const std::string &line : selfcheck::habitLines(report)) {
+                console.text(line + "\n");
+            }
             selfcheck::printFailures(console, report);
             selfcheck::printSummary(console, report);
         }

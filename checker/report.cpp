@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "exe_habits.h"
 #include "text.h"
 
 #include <algorithm>
@@ -201,6 +202,20 @@ std::string keyHint(const Context &context)
            "（想让窗口停住，请在 IDE 里设置，或在命令行里运行）。";
 }
 
+std::string habitWhy(const Context &c)
+{
+    std::string why, fix;
+    habitExplanation(c.report, c.run, &why, &fix);
+    return why;
+}
+
+std::string habitFix(const Context &c)
+{
+    std::string why, fix;
+    habitExplanation(c.report, c.run, &why, &fix);
+    return fix;
+}
+
 // The catalogue. A new cause is one row here (and the judge's rule that
 // gives its code).
 const Cause catalogue[] = {
@@ -258,10 +273,16 @@ const Cause catalogue[] = {
      }},
     {causeCrash, "程序崩溃",
      [](const Context &c) {
+         if (c.report.host.windows) {
+             return "程序崩溃：" + windowsCrashName(c.run.result) + "。"; // exe_habits.cpp
+         }
          const char *fix = nullptr;
          return "程序崩溃：" + crashName(c.run.result, c.report.host, &fix) + "。";
      },
      [](const Context &c) {
+         if (c.report.host.windows) {
+             return windowsCrashFix(c.run.result, c.report.hints);
+         }
          const char *fix = nullptr;
          crashName(c.run.result, c.report.host, &fix);
          return std::string(fix);
@@ -311,6 +332,10 @@ const Cause catalogue[] = {
     {causeFiles, "数据文件", "数据文件不对（见上）。",
      "按期望的文件名和内容写文件；文本文件用 \"w\"/\"r\" 打开，二进制文件用 \"wb\"/\"rb\"；写完要 "
      "fclose。"},
+    // What only a Windows program shows (exe_habits.cpp explains them).
+    {causeWaitsForKey, "超时：在等按键（getch）", habitWhy, habitFix},
+    {causeSystemPause, "多了“请按任意键继续”", habitWhy, habitFix},
+    {causeNotStarted, "程序没能启动", habitWhy, habitFix},
     {causeOutput, "输出不同", "输出和期望的不同。", "对照上面第一处不同的位置修改。"},
 };
 
@@ -669,7 +694,9 @@ std::string details(const Report &report, const CaseRun &run)
         out +=
             "    （· 是行末空格，\\n 是换行，\\r 是回车，\\t 是制表符，\\xNN 是无法解码的字节）\n";
     }
-    bool outputLimit = verdict.cause == causeOutputLimit;
+    // Where the output stopped says nothing when the run was stopped.
+    bool outputLimit = verdict.cause == causeOutputLimit || verdict.cause == causeWaitsForKey ||
+                       verdict.cause == causeNotStarted;
     if (!verdict.judged.empty()) {
         out += "    不符合：" + verdict.judged + "\n";
     } else if (result.output != expected && row.judge == nullptr && !outputLimit) {

@@ -216,6 +216,13 @@ std::string encodeReport(const Report &report, const std::vector<harness::Case> 
     out.flag(report.hints.voidMain);
     out.flag(report.hints.pause);
     out.flag(report.hints.getch);
+    out.flag(report.hints.imported);
+    out.flag(report.hints.kbhit);
+    out.flag(report.hints.system);
+    out.number(static_cast<long long>(report.hints.runtimeDlls.size()));
+    for (const std::string &dll : report.hints.runtimeDlls) {
+        out.text(dll);
+    }
     out.number(static_cast<long long>(report.hints.warnings.size()));
     for (const SourceWarning &warning : report.hints.warnings) {
         out.text(warning.code);
@@ -259,6 +266,14 @@ bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &ro
     report->hints.voidMain = in.flag();
     report->hints.pause = in.flag();
     report->hints.getch = in.flag();
+    report->hints.imported = in.flag();
+    report->hints.kbhit = in.flag();
+    report->hints.system = in.flag();
+    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
+        std::string dll;
+        in.text(&dll);
+        report->hints.runtimeDlls.push_back(dll);
+    }
     for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
         SourceWarning warning;
         in.text(&warning.code);

@@ -21,10 +21,11 @@ Report fullReport(const std::vector<harness::Case> &table)
     report.program = "sign_check";
     report.host.windows = true;
     report.timeLimit = 30;
-    report.hints = {.voidMain = true,
-                    .pause = false,
-                    .getch = true,
-                    .warnings = {{.code = "gets", .line = 7, .message = "\xD6\xD0"}}};
+    report.hints.voidMain = true;
+    report.hints.getch = true;
+    report.hints.kbhit = true;
+    report.hints.runtimeDlls = {"libstdc++-6.dll"};
+    report.hints.warnings = {{.code = "gets", .line = 7, .message = "\xD6\xD0"}};
     report.limits.wallMilliseconds = 2500;
     report.limits.outputBytes = 4096;
     report.built = true;
@@ -83,6 +84,9 @@ TEST(ReportWire, GivesBackEveryField)
     EXPECT_EQ(got.timeLimit, 30);
     EXPECT_TRUE(got.hints.voidMain);
     EXPECT_FALSE(got.hints.pause);
+    EXPECT_TRUE(got.hints.kbhit);
+    EXPECT_FALSE(got.hints.system);
+    EXPECT_EQ(got.hints.runtimeDlls, std::vector<std::string>{"libstdc++-6.dll"});
     ASSERT_EQ(got.hints.warnings.size(), 1u);
     EXPECT_EQ(got.hints.warnings[0].code, "gets");
     EXPECT_EQ(got.hints.warnings[0].line, 7);

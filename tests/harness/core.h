@@ -109,6 +109,12 @@ struct Result {
     bool memoryLimited = false;  // an allocation went past the memory limit
     bool processLimited = false; // a new process was refused
     bool cpuLimited = false;     // the processor time ran out
+    // Windows: stopped (timedOut too) for using no processor time for
+    // Setup::idleStopSeconds.
+    bool stoppedIdle = false;
+    // Windows: the system error code of a program that could not be started
+    // (status is then 127); 0 when it started.
+    int startError = 0;
 };
 
 // What a suite-only check needs beyond a row: conditions that only the test
@@ -128,6 +134,10 @@ struct Setup {
     // file size and processes.
     bool confine = false;
     std::vector<std::string> arguments{}; // the program's command-line arguments
+    // Windows: stop the program once it has used no processor time for this
+    // many seconds (it waits for something a file as input never blocks
+    // on, such as a key); 0: never.
+    double idleStopSeconds = 0;
 };
 
 // How the programs under test are run; set from the command line by the

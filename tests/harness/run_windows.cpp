@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace harness {
 
@@ -206,29 +208,113 @@ double now()
     return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+double seconds100ns(const FILETIME &time)
+{
+    return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                               time.dwLowDateTime) /
+           1e7;
+}
+
+double threadSeconds(HANDLE thread)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) {
+        return 0;
+    }
+    return seconds100ns(kernel) + seconds100ns(user);
+}
+
+// The processor time of the debugged program, summed over its threads as
+// the debugger learns of them: Wine reports no process times while a
+// process runs (and little after), but each thread's.
+class ProcessorTime {
+  public:
+    explicit ProcessorTime(HANDLE process) : process_(process)
+    {
+    }
+    void started(DWORD id, HANDLE thread)
+    {
+        if (thread != nullptr && threads_.size() < 64) {
+            threads_.push_back({id, thread});
+        }
+    }
+    // Before the system closes the handle of a thread that ended.
+    void ended(DWORD id)
+    {
+        for (size_t i = 0; i < threads_.size(); i++) {
+            if (threads_[i].first == id) {
+                finished_ += threadSeconds(threads_[i].second);
+                threads_.erase(threads_.begin() + static_cast<long>(i));
+                return;
+            }
+        }
+    }
+    void forgetThreads()
+    {
+        threads_.clear();
+    }
+    double seconds() const
+    {
+        double sum = finished_;
+        for (const auto &thread : threads_) {
+            sum += threadSeconds(thread.second);
+        }
+        FILETIME created, exited, kernel, user;
+        if (GetProcessTimes(process_, &created, &exited, &kernel, &user)) {
+            double process = seconds100ns(kernel) + seconds100ns(user);
+            sum = process > sum ? process : sum;
+        }
+        return sum;
+    }
+
+  private:
+    HANDLE process_;
+    std::vector<std::pair<DWORD, HANDLE>> threads_;
+    double finished_ = 0;
+};
+
 // Runs the started program to its end as its debugger, so that an exception
 // it does not handle comes here, with its code, instead of starting the
 // system's debugger (or Wine's, which writes to the terminal). Stops it at
-// the time limit or when its output passed the cap. Returns its exit code,
-// or the code of the exception that ended it.
+// the time limit, when its output passed the cap, or (idleSeconds > 0) once
+// it has used no processor time for that long. Returns its exit code, or
+// the code of the exception that ended it; sets result->cpuSeconds.
 DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double seconds,
-                     Result *result)
+                     double idleSeconds, Result *result)
 {
     double deadline = now() + seconds;
     bool stopped = false;
     DWORD exitCode = 0;
     DWORD exception = 0;
+    ProcessorTime processor(process.hProcess);
+    double lastCpu = 0;
+    double lastActive = now();
+    double lastSample = 0;
     for (;;) {
         if (!stopped) {
+            double time = now();
+            if (idleSeconds > 0 && time - lastSample >= 0.05) {
+                lastSample = time;
+                double cpu = processor.seconds();
+                if (cpu > lastCpu) {
+                    lastCpu = cpu;
+                    lastActive = time;
+                }
+            }
             if (WaitForSingleObject(overflow, 0) == WAIT_OBJECT_0) {
                 result->outputLimited = true;
                 result->timedOut = true; // as the Linux runner reports it
                 stopped = true;
-            } else if (now() >= deadline) {
+            } else if (time >= deadline) {
+                result->timedOut = true;
+                stopped = true;
+            } else if (idleSeconds > 0 && time - lastActive >= idleSeconds) {
+                result->stoppedIdle = true;
                 result->timedOut = true;
                 stopped = true;
             }
             if (stopped) {
+                result->cpuSeconds = processor.seconds();
                 TerminateProcess(process.hProcess, 1);
             }
         }
@@ -246,6 +332,13 @@ DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double
             if (event.u.CreateProcessInfo.hFile != nullptr) {
                 CloseHandle(event.u.CreateProcessInfo.hFile);
             }
+            processor.started(event.dwThreadId, event.u.CreateProcessInfo.hThread);
+            break;
+        case CREATE_THREAD_DEBUG_EVENT:
+            processor.started(event.dwThreadId, event.u.CreateThread.hThread);
+            break;
+        case EXIT_THREAD_DEBUG_EVENT:
+            processor.ended(event.dwThreadId);
             break;
         case LOAD_DLL_DEBUG_EVENT:
             if (event.u.LoadDll.hFile != nullptr) {
@@ -254,26 +347,35 @@ DWORD waitAsDebugger(const PROCESS_INFORMATION &process, HANDLE overflow, double
             break;
         case EXCEPTION_DEBUG_EVENT: {
             DWORD code = event.u.Exception.ExceptionRecord.ExceptionCode;
-            if (event.u.Exception.dwFirstChance) {
+            // A stack overflow ends the program at its first chance: no
+            // program recovers from it, and its handlers run on the
+            // exhausted stack, where under Wine they fault in turn and the
+            // process ends with status 0, no second chance told.
+            if (!event.u.Exception.dwFirstChance || code == EXCEPTION_STACK_OVERFLOW) {
+                exception = code;
+                TerminateProcess(process.hProcess, code);
+            } else {
                 // The program's own handlers come first; the breakpoint
                 // that starts every debugged process is ours to pass.
                 continueStatus =
                     code == EXCEPTION_BREAKPOINT ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
-            } else {
-                exception = code;
-                TerminateProcess(process.hProcess, code);
             }
             break;
         }
-        case EXIT_PROCESS_DEBUG_EVENT:
+        case EXIT_PROCESS_DEBUG_EVENT: {
             exitCode = event.u.ExitProcess.dwExitCode;
+            double cpu = processor.seconds();
+            result->cpuSeconds = cpu > result->cpuSeconds ? cpu : result->cpuSeconds;
+            processor.forgetThreads();
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
             return exception != 0 ? exception : exitCode;
+        }
         default:
             break;
         }
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
     }
+    processor.forgetThreads();
     GetExitCodeProcess(process.hProcess, &exitCode);
     return exception != 0 ? exception : exitCode;
 }
@@ -397,9 +499,11 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE,
                                   CREATE_SUSPENDED | CREATE_NO_WINDOW | DEBUG_ONLY_THIS_PROCESS,
                                   nullptr, dir.c_str(), &startup, &process);
+    DWORD startError = started ? 0 : GetLastError();
     CloseHandle(writeEnd);
     CloseHandle(errorsWrite);
     if (!started) {
+        result.startError = static_cast<int>(startError != 0 ? startError : ERROR_GEN_FAILURE);
         CloseHandle(readEnd);
         CloseHandle(errorsRead);
         CloseHandle(inputFile);
@@ -429,18 +533,13 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     ResumeThread(process.hThread);
 
     result.timeLimit = seconds;
-    DWORD code = waitAsDebugger(process, reader.overflow, seconds, &result);
+    DWORD code = waitAsDebugger(process, reader.overflow, seconds, setup.idleStopSeconds, &result);
     result.seconds = now() - start;
     result.status = static_cast<int>(code);
     FILETIME created, exited, kernel, user;
     if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
-        auto seconds100ns = [](const FILETIME &time) {
-            return static_cast<double>(
-                       (static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
-                       time.dwLowDateTime) /
-                   1e7;
-        };
-        result.cpuSeconds = seconds100ns(kernel) + seconds100ns(user);
+        double cpu = seconds100ns(kernel) + seconds100ns(user);
+        result.cpuSeconds = cpu > result.cpuSeconds ? cpu : result.cpuSeconds;
     }
     // What the program started and left running goes with the job; then
     // the pipe has no writer left and the reader ends.
