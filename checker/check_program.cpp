@@ -5,6 +5,8 @@
 #include "platform.h"
 #include "text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -135,15 +137,30 @@ std::string baseName(const std::string &path)
 // processes as the sandbox sets them. A program built with AddressSanitizer
 // (the checker's own sanitizer build checks the project's programs) maps
 // terabytes of shadow memory, so that build leaves the address space open.
-sandbox::Limits caseLimits(int seconds)
+//
+// The time is processor time, made from what the course's own program
+// takes for the row, built as a source is built here (-O0): three times
+// that (a student's loop may well be slower than the course's), and at
+// least kFloorSeconds. The wall clock gets twice as much and a second
+// more, room for a busy machine; `seconds` (the checker's overall limit)
+// caps both. Once two cases have run out of their time, the rest get the
+// course program's time with a little room only: a loop that repeats
+// case after case is then told within seconds.
+const double kFloorSeconds = 1.0;
+const double kShortSeconds = 0.25;
+
+sandbox::Limits caseLimits(const harness::Case &row, int seconds, int *shortMilliseconds)
 {
+    double cpu = std::min(std::max(kFloorSeconds, 3 * row.courseSeconds), double(seconds));
     sandbox::Limits limits;
-    limits.wallMilliseconds = seconds * 1000;
-    limits.cpuSeconds = seconds;
+    limits.cpuMilliseconds = static_cast<int>(cpu * 1000);
+    limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1; // the kernel's limit, behind it
+    limits.wallMilliseconds = static_cast<int>(std::min(2 * cpu + 1, double(seconds)) * 1000);
     limits.outputBytes = static_cast<long long>(outputCap);
 #if defined(__SANITIZE_ADDRESS__)
     limits.addressSpace = 0;
 #endif
+    *shortMilliseconds = static_cast<int>(std::max(kShortSeconds, 1.5 * row.courseSeconds) * 1000);
     return limits;
 }
 
@@ -232,7 +249,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         writeFile(run.stdinFile, list[i]->input);
         run.stdoutFile = numbered(io, i, ".out");
         run.stderrFile = numbered(io, i, ".err");
-        run.limits = caseLimits(report->timeLimit);
+        run.limits = caseLimits(*list[i], report->timeLimit, &run.shortCpuMilliseconds);
+        run.typedInput = true;
+        run.inputEnds = list[i]->inputEnds;
         batch.runs.push_back(run);
     }
     std::vector<sandbox::Outcome> outcomes;
@@ -278,9 +297,16 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.status = outcome.signal != 0 ? 128 + outcome.signal : outcome.exitStatus;
         result.timedOut = outcome.timedOut || outcome.cpuTimeUsedUp || outcome.outputCapped;
         result.outputLimited = outcome.outputCapped;
-        result.timeLimit = report->timeLimit;
+        result.timeLimit = static_cast<int>(std::ceil(
+            (outcome.cutShort ? planned.shortCpuMilliseconds : planned.limits.cpuMilliseconds) /
+            1000.0));
         result.seconds = outcome.seconds;
+        result.cpuSeconds = outcome.cpuSeconds;
         result.inputRead = outcome.inputOffset;
+        result.waitingForInput = outcome.waitingForInput;
+        result.waitingKnown = outcome.waitingKnown;
+        result.inputPlaces = outcome.inputPlaces;
+        result.cutShort = outcome.cutShort;
         result.files = harness::listFiles(planned.dir);
         run.verdict = classify(*run.row, result, report->host);
         noteLimitCause(outcome, planned.limits, &run.verdict);

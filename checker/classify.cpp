@@ -291,8 +291,12 @@ Verdict classify(const harness::Case &row, const harness::Result &result, const 
         return verdict;
     }
     if (result.timedOut) {
-        bool consumed =
-            !row.input.empty() && result.inputRead >= static_cast<long long>(row.input.size());
+        // Whether it waited is known where its reads were watched; elsewhere
+        // all input read is taken for waiting.
+        bool consumed = result.waitingKnown ? result.waitingForInput
+                                            : !row.input.empty() && result.inputRead >=
+                                                                        static_cast<long long>(
+                                                                            row.input.size());
         verdict.cause = consumed ? causeTimeoutWaitingInput : causeTimeoutRunning;
         return verdict;
     }

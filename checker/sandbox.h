@@ -34,6 +34,7 @@ inline constexpr const char *kCrash = "crash";
 struct Limits {
     int wallMilliseconds = 5000; // from the start to the end of the run
     int cpuSeconds = 5;
+    int cpuMilliseconds = 0; // processor time, watched to the millisecond; 0: cpuSeconds alone
     long long addressSpace = 512LL << 20;
     long long fileSize = 64LL << 20; // the largest file the run may write
     int openFiles = 64;
@@ -60,6 +61,13 @@ struct Outcome {
     long long inputOffset = 0;        // how far the program read it
     long long inputSize = 0;
     double seconds = 0;
+    bool waitingForInput = false; // stopped while it waited for input, all of the case's taken
+    bool waitingKnown = false;    // whether it waited was seen (its reads were watched)
+    double cpuSeconds = 0;        // the processor time it used
+    bool cutShort = false;        // it ran with the limit shortened after repeated timeouts
+    // Typed input: the offset in its standard output at which each line was
+    // typed, that is, how much it had written when it waited for the line.
+    std::vector<long long> inputPlaces{};
     std::string error{}; // why it did not start
 };
 
@@ -95,7 +103,10 @@ inline const char *classify(const Outcome &run, const Limits &limits)
         return kOutputLimit;
     }
     if (run.timedOut || run.cpuTimeUsedUp) {
-        if (run.hasInput && !run.cpuTimeUsedUp && run.inputOffset >= run.inputSize) {
+        bool waiting = run.waitingKnown ? run.waitingForInput
+                                        : run.hasInput && !run.cpuTimeUsedUp &&
+                                              run.inputOffset >= run.inputSize;
+        if (waiting) {
             return kTimeoutWaitingInput;
         }
         return kTimeoutRunning;
@@ -114,6 +125,15 @@ struct Run {
     std::vector<std::string> env{};  // NAME=value; empty: PATH, HOME, LANG only
     std::string dir{};               // its working folder, writable by it
     std::string stdinFile{};         // empty: /dev/null
+    // The input typed line by line on a terminal, each line once the run
+    // waits for it, its output on a terminal too (run_input_linux.h); a run
+    // that waits for more than the input gives is stopped at once. Off: the
+    // file is its standard input.
+    bool typedInput = false;
+    bool inputEnds = true; // typed input ends (EOF) after its last line; false: stays open
+    // The processor time it gets once two runs before it in the batch ran
+    // out of theirs (0: no shorter limit).
+    int shortCpuMilliseconds = 0;
     std::string stdoutFile{};        // where its standard output is kept
     std::string stderrFile{};        // empty: standard error is dropped
     Limits limits;
