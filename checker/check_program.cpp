@@ -81,7 +81,35 @@ void noteLimitCause(const sandbox::Outcome &outcome, const sandbox::Limits &limi
     }
 }
 
+// A case's processor time: three times what the course's own program
+// takes for the row, built as a source is built here (-O0), since a
+// student's loop may well be slower than the course's, and at least
+// kFloorSeconds. Once two cases have run out of their time, the rest get
+// the course program's time with a little room only (kShortSeconds at
+// least): a loop that repeats case after case is then told within seconds.
+const double kFloorSeconds = 1.0;
+const double kShortSeconds = 0.25;
+
+double caseSeconds(const harness::Case &row)
+{
+    return std::max(kFloorSeconds, 3 * row.courseSeconds);
+}
+
+double shortSeconds(const harness::Case &row)
+{
+    return std::max(kShortSeconds, 1.5 * row.courseSeconds);
+}
+
 #ifdef _WIN32
+
+// The wall-clock seconds of a case on Windows, where the job's limit is
+// whole seconds: twice the processor time and a second more, room for a
+// busy machine, and under Wine a few seconds for starting the program.
+int windowsSeconds(double cpu, bool wine, int cap)
+{
+    int seconds = static_cast<int>(std::ceil(2 * cpu + 1)) + (wine ? 4 : 0);
+    return std::min(seconds, cap);
+}
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
             Report *report)
@@ -100,17 +128,20 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         program = work + separator() + target.name + ".exe";
     }
     harness::Setup setup;
-    setup.timeoutSeconds = report->timeLimit;
     setup.outputLimit = outputCap;
     setup.confine = true; // a Job Object with limits on memory, processes and time
     bool wine = underWine();
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
+    int timeouts = 0;
     for (size_t i = 0; i < list.size(); i++) {
         const harness::Case &row = *list[i];
         CaseRun run;
         run.row = &row;
         run.tier = tiers[i];
+        bool cut = timeouts >= 2 && shortSeconds(row) < caseSeconds(row);
+        setup.timeoutSeconds =
+            windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine, report->timeLimit);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
@@ -119,6 +150,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             run.result.cpuSeconds < 0.5) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
+        run.result.cutShort = cut && run.result.timedOut;
+        timeouts += run.result.timedOut && !run.result.outputLimited ? 1 : 0;
         run.verdict = classify(row, run.result, report->host);
         noteLimitCause(sandbox::outcomeOf(run.result), sandbox::jobLimits(), &run.verdict);
         report->runs.push_back(run);
@@ -137,21 +170,12 @@ std::string baseName(const std::string &path)
 // processes as the sandbox sets them. A program built with AddressSanitizer
 // (the checker's own sanitizer build checks the project's programs) maps
 // terabytes of shadow memory, so that build leaves the address space open.
-//
-// The time is processor time, made from what the course's own program
-// takes for the row, built as a source is built here (-O0): three times
-// that (a student's loop may well be slower than the course's), and at
-// least kFloorSeconds. The wall clock gets twice as much and a second
-// more, room for a busy machine; `seconds` (the checker's overall limit)
-// caps both. Once two cases have run out of their time, the rest get the
-// course program's time with a little room only: a loop that repeats
-// case after case is then told within seconds.
-const double kFloorSeconds = 1.0;
-const double kShortSeconds = 0.25;
-
+// The time is processor time (caseSeconds); the wall clock gets twice as
+// much and a second more, room for a busy machine. `seconds`, the
+// checker's overall limit, caps both.
 sandbox::Limits caseLimits(const harness::Case &row, int seconds, int *shortMilliseconds)
 {
-    double cpu = std::min(std::max(kFloorSeconds, 3 * row.courseSeconds), double(seconds));
+    double cpu = std::min(caseSeconds(row), double(seconds));
     sandbox::Limits limits;
     limits.cpuMilliseconds = static_cast<int>(cpu * 1000);
     limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1; // the kernel's limit, behind it
@@ -160,7 +184,7 @@ sandbox::Limits caseLimits(const harness::Case &row, int seconds, int *shortMill
 #if defined(__SANITIZE_ADDRESS__)
     limits.addressSpace = 0;
 #endif
-    *shortMilliseconds = static_cast<int>(std::max(kShortSeconds, 1.5 * row.courseSeconds) * 1000);
+    *shortMilliseconds = static_cast<int>(shortSeconds(row) * 1000);
     return limits;
 }
 

@@ -291,12 +291,15 @@ Verdict classify(const harness::Case &row, const harness::Result &result, const 
         return verdict;
     }
     if (result.timedOut) {
-        // Whether it waited is known where its reads were watched; elsewhere
-        // all input read is taken for waiting.
-        bool consumed = result.waitingKnown ? result.waitingForInput
-                                            : !row.input.empty() && result.inputRead >=
-                                                                        static_cast<long long>(
-                                                                            row.input.size());
+        // Whether it waited is known where its reads were watched. Elsewhere
+        // (Windows) a run that had read all its input and left the
+        // processor idle is taken for waiting.
+        bool idle = result.cpuSeconds <= 0.25 * result.seconds;
+        bool consumed =
+            result.waitingKnown
+                ? result.waitingForInput
+                : !row.input.empty() &&
+                      result.inputRead >= static_cast<long long>(row.input.size()) && idle;
         verdict.cause = consumed ? causeTimeoutWaitingInput : causeTimeoutRunning;
         return verdict;
     }

@@ -101,12 +101,53 @@ bool isPromptLine(const std::string &line)
            (line.compare(0, 2, "第") == 0 && line.find("成绩") != std::string::npos);
 }
 
-// The places after each prompt where the program waits for input: right
-// after a colon or question mark that ends a prompt, or after the newline
-// that follows it.
-std::vector<size_t> promptEnds(const std::string &output)
+// A list of numbered choices right after a colon ("0-加 1-减"): the prompt
+// goes on to the colon after the list.
+bool choicesFollow(const std::string &output, size_t at)
 {
-    std::vector<size_t> ends;
+    return at + 1 < output.size() && output[at] >= '0' && output[at] <= '9' &&
+           (output[at + 1] == '-' || output[at + 1] == '.');
+}
+
+// Whether the line starting at `at` asks for input itself (a prompt line
+// with a colon or question mark).
+bool promptLineAt(const std::string &output, size_t at)
+{
+    size_t end = output.find('\n', at);
+    std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    bool asks = line.find("：") != std::string::npos || line.find("？") != std::string::npos ||
+                line.find(':') != std::string::npos || line.find('?') != std::string::npos;
+    return asks && isPromptLine(line);
+}
+
+// Whether the line starting at `at` is a heading of the results: it ends in
+// a colon and asks for nothing ("分数段统计：").
+bool headingAt(const std::string &output, size_t at)
+{
+    size_t end = output.find('\n', at);
+    std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    while (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    bool colon = (line.size() >= 2 && line.compare(line.size() - 2, 2, "：") == 0) ||
+                 (!line.empty() && line.back() == ':');
+    return colon && !isPromptLine(line);
+}
+
+// The places after each prompt where the program waits for input, for
+// `typed` lines: right after a colon or question mark that ends a prompt,
+// or after the newline that follows it (a prompt printed with puts), unless
+// that newline starts a heading of the results. A colon followed by a list
+// of numbered choices ("0-加 1-减") is no prompt end; and where there are
+// more prompts than typed lines, a prompt line followed by another prompt
+// line is a heading ("请输入10名学生的成绩：" before "第1名学生成绩：").
+std::vector<size_t> promptEnds(const std::string &output, size_t typed)
+{
+    struct End {
+        size_t at;
+        bool beforePrompt; // a line of its own, and the next line prompts
+    };
+    std::vector<End> ends;
     size_t lineStart = 0;
     size_t at = 0;
     while (at < output.size()) {
@@ -121,16 +162,30 @@ std::vector<size_t> promptEnds(const std::string &output)
             size_t end = at + length;
             std::string line = output.substr(lineStart, end - lineStart);
             bool atLineEnd = end == output.size() || output[end] == '\n' || output[end] == '\r';
-            if (isPromptLine(line)) {
+            if (isPromptLine(line) && !choicesFollow(output, end)) {
+                bool beforePrompt = false;
                 if (atLineEnd && end < output.size()) {
-                    end = output.find('\n', end) + 1;
+                    size_t next = output.find('\n', end) + 1;
+                    beforePrompt = promptLineAt(output, next);
+                    if (!headingAt(output, next)) {
+                        end = next;
+                    }
                 }
-                ends.push_back(end);
+                ends.push_back({end, beforePrompt});
             }
         }
         at += length;
     }
-    return ends;
+    std::vector<size_t> kept;
+    size_t extra = ends.size() > typed ? ends.size() - typed : 0;
+    for (const End &end : ends) {
+        if (extra > 0 && end.beforePrompt) {
+            extra--;
+            continue;
+        }
+        kept.push_back(end.at);
+    }
+    return kept;
 }
 
 // A few characters at the difference, made visible, for the one-line
@@ -335,9 +390,12 @@ std::string explanation(const Report &report, const CaseRun &run)
         why = "程序崩溃：" + crashName(result, report.host) + "。";
         fix = crashFix(result, report.host);
     } else if (cause == causeTimeoutWaitingInput) {
-        why = "超时：全部输入都已读完，程序却在 " + std::to_string(report.timeLimit) +
-              " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。"
-              "（程序被停下时还留在缓冲区里的输出看不到。）";
+        why = result.waitingKnown
+                  ? std::string("程序读完了全部输入，还在等更多的输入，被停下了：这个用例的"
+                                "输入到此为止。")
+                  : "超时：全部输入都已读完，程序却在 " + std::to_string(result.timeLimit) +
+                        " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。"
+                        "（程序被停下时还留在缓冲区里的输出看不到。）";
         fix = "检查 scanf 的返回值：读到输入结束（返回 EOF）或读取失败时要结束循环，"
               "不要一直重问。";
         if (report.hints.pause || report.hints.getch) {
@@ -345,9 +403,15 @@ std::string explanation(const Report &report, const CaseRun &run)
                    "没有人按键。删掉它们（想让窗口停住，请在 IDE 里设置，或在命令行里运行）。";
         }
     } else if (cause == causeTimeoutRunning) {
-        why = "超时：程序在 " + std::to_string(report.timeLimit) + " 秒内没有结束，" +
-              (row.input.empty() ? std::string("这个用例没有输入，") : "输入还没读完，") +
+        bool allRead = result.inputRead >= static_cast<long long>(row.input.size());
+        why = "超时：程序在 " + std::to_string(result.timeLimit) + " 秒内没有结束，" +
+              (row.input.empty() ? std::string("这个用例没有输入，")
+                                 : allRead ? "输入已经读完，它却没有在等输入，"
+                                           : "输入还没读完，") +
               "很可能是死循环。";
+        if (result.cutShort) {
+            why += "（前面已有两个用例超时，这个用例的时限缩短了。）";
+        }
         fix = "检查循环条件和循环变量的更新：每次循环都要朝结束条件前进。";
     } else if (cause == causeOutputLimit) {
         why = "输出太多（超过 1 MB），程序被停止了：很可能是死循环里的 printf。";
@@ -477,14 +541,16 @@ std::string gbkText(const std::string &gbk)
 } // namespace
 
 // The run as the terminal shows it: each typed line after the prompt it
-// answers. All input is given at once, so this is where it belongs, not
-// where it was seen.
-std::string session(const std::string &output, const std::string &input, bool utf8)
+// answers. Where the run says at which output offset each line was typed
+// (`places`, natively), that is where it goes; otherwise (all input given
+// at once) the prompts are found in the output.
+std::string session(const std::string &output, const std::string &input, bool utf8,
+                    const std::vector<long long> *places)
 {
     std::string gbk;
-    if (utf8 && utf8ToGbk(output, &gbk)) {
+    if (places == nullptr && utf8 && utf8ToGbk(output, &gbk)) {
         // Read as the Chinese it is, the prompts can be found.
-        return session(gbk, input, false);
+        return session(gbk, input, false, nullptr);
     }
     std::vector<std::string> typed;
     size_t start = 0;
@@ -497,7 +563,14 @@ std::string session(const std::string &output, const std::string &input, bool ut
         typed.push_back(input.substr(start, end + 1 - start));
         start = end + 1;
     }
-    std::vector<size_t> ends = promptEnds(output);
+    std::vector<size_t> ends;
+    if (places != nullptr) {
+        for (long long place : *places) {
+            ends.push_back(std::min(static_cast<size_t>(std::max(place, 0LL)), output.size()));
+        }
+    } else {
+        ends = promptEnds(output, typed.size());
+    }
     std::string out;
     size_t from = 0;
     size_t next = 0;
@@ -505,11 +578,13 @@ std::string session(const std::string &output, const std::string &input, bool ut
         if (next >= typed.size()) {
             break;
         }
+        end = std::max(end, from);
         out += plain(output.substr(from, end - from), utf8);
         out += plain(typed[next++], false);
         from = end;
     }
-    while (next < typed.size()) {
+    // Lines the program never read are not shown where it was watched.
+    while (places == nullptr && next < typed.size()) {
         out += plain(typed[next++], false);
     }
     out += plain(output.substr(from), utf8);
@@ -622,7 +697,8 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
     out +=
         row.input.empty() ? std::string("（没有输入）\n") : "\n" + numbered(visibleGbk(row.input));
     out += "    你的程序的会话（输入放在它回答的提示之后）：\n";
-    out += session(result.output, row.input, verdict.actualUtf8);
+    out += session(result.output, row.input, verdict.actualUtf8,
+                   result.waitingKnown ? &result.inputPlaces : nullptr);
     if (row.judge == nullptr && result.output == expected) {
         out += "    输出和期望的一样。\n";
     } else {

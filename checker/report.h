@@ -53,8 +53,10 @@ void printSummary(Console &console, const Report &report);
 std::string jsonReport(const Report &report);
 
 // The run as the terminal shows it, each typed line after the prompt it
-// answers, indented for the report.
-std::string session(const std::string &output, const std::string &input, bool utf8);
+// answers, indented for the report: at the output offsets in `places`
+// where the run recorded them, else after the prompts found in the output.
+std::string session(const std::string &output, const std::string &input, bool utf8,
+                    const std::vector<long long> *places = nullptr);
 
 // Program output as UTF-8 for JSON: decoded from GBK, or kept when it is
 // UTF-8 already; an undecodable byte becomes U+FFFD.
