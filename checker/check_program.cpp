@@ -104,10 +104,12 @@ double shortSeconds(const harness::Case &row)
 
 // The wall-clock seconds of a case on Windows, where the job's limit is
 // whole seconds: twice the processor time and a second more, room for a
-// busy machine, and under Wine a few seconds for starting the program.
-int windowsSeconds(double cpu, bool wine, int cap)
+// busy machine, and under Wine a few seconds more for starting the program
+// (one second once the cases keep timing out: the program is most likely
+// looping by then).
+int windowsSeconds(double cpu, bool wine, bool cut, int cap)
 {
-    int seconds = static_cast<int>(std::ceil(2 * cpu + 1)) + (wine ? 4 : 0);
+    int seconds = static_cast<int>(std::ceil(2 * cpu + 1)) + (wine ? (cut ? 1 : 4) : 0);
     return std::min(seconds, cap);
 }
 
@@ -140,14 +142,15 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.row = &row;
         run.tier = tiers[i];
         bool cut = timeouts >= 2 && shortSeconds(row) < caseSeconds(row);
-        setup.timeoutSeconds =
-            windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine, report->timeLimit);
+        setup.timeoutSeconds = windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine,
+                                              cut, report->timeLimit);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
-        // the processor got going.
-        if (wine && run.result.timedOut && !run.result.outputLimited && run.result.output.empty() &&
-            run.result.cpuSeconds < 0.5) {
+        // the processor got going, and once a case has timed out even so,
+        // the program is the one that hangs.
+        if (wine && timeouts == 0 && run.result.timedOut && !run.result.outputLimited &&
+            run.result.output.empty() && run.result.cpuSeconds < 0.5) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
         run.result.cutShort = cut && run.result.timedOut;

@@ -293,8 +293,9 @@ Verdict classify(const harness::Case &row, const harness::Result &result, const 
     if (result.timedOut) {
         // Whether it waited is known where its reads were watched. Elsewhere
         // (Windows) a run that had read all its input and left the
-        // processor idle is taken for waiting.
-        bool idle = result.cpuSeconds <= 0.25 * result.seconds;
+        // processor idle is taken for waiting; where its processor time is
+        // not known either (Wine reports none), all input read is.
+        bool idle = result.cpuSeconds <= 0 || result.cpuSeconds <= 0.25 * result.seconds;
         bool consumed =
             result.waitingKnown
                 ? result.waitingForInput
