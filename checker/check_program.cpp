@@ -142,8 +142,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.row = &row;
         run.tier = tiers[i];
         bool cut = timeouts >= 2 && shortSeconds(row) < caseSeconds(row);
-        setup.timeoutSeconds = windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine,
-                                              cut, report->timeLimit);
+        setup.timeoutSeconds = windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine, cut,
+                                              report->timeLimit);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used

@@ -296,11 +296,11 @@ Verdict classify(const harness::Case &row, const harness::Result &result, const 
         // processor idle is taken for waiting; where its processor time is
         // not known either (Wine reports none), all input read is.
         bool idle = result.cpuSeconds <= 0 || result.cpuSeconds <= 0.25 * result.seconds;
-        bool consumed =
-            result.waitingKnown
-                ? result.waitingForInput
-                : !row.input.empty() &&
-                      result.inputRead >= static_cast<long long>(row.input.size()) && idle;
+        bool consumed = result.waitingKnown
+                            ? result.waitingForInput
+                            : !row.input.empty() &&
+                                  result.inputRead >= static_cast<long long>(row.input.size()) &&
+                                  idle;
         verdict.cause = consumed ? causeTimeoutWaitingInput : causeTimeoutRunning;
         return verdict;
     }

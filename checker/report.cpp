@@ -406,8 +406,8 @@ std::string explanation(const Report &report, const CaseRun &run)
         bool allRead = result.inputRead >= static_cast<long long>(row.input.size());
         why = "超时：程序在 " + std::to_string(result.timeLimit) + " 秒内没有结束，" +
               (row.input.empty() ? std::string("这个用例没有输入，")
-                                 : allRead ? "输入已经读完，它却没有在等输入，"
-                                           : "输入还没读完，") +
+               : allRead         ? "输入已经读完，它却没有在等输入，"
+                                 : "输入还没读完，") +
               "很可能是死循环。";
         if (result.cutShort) {
             why += "（前面已有两个用例超时，这个用例的时限缩短了。）";

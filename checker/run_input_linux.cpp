@@ -13,11 +13,6 @@ namespace sandbox {
 
 namespace {
 
-// How long the program must be seen waiting before the next line is
-// typed: a terminal hands the program's output on to the reading side a
-// moment after the write, and the line's place is taken from that side.
-const double kSettleSeconds = 0.002;
-
 // How many reads the process has finished (/proc/PID/io), -1 when unknown.
 long long readsDone(pid_t pid)
 {
@@ -225,12 +220,10 @@ bool InputFeed::step(pid_t pid, long long outputSoFar, double now, double grace)
         waitingSince = -1;
         return false;
     }
+    // The output it wrote before it waits has been taken: a read of the
+    // terminal's other side waits for what is still being handed on.
     if (waitingSince < 0) {
         waitingSince = now;
-        return false;
-    }
-    if (now - waitingSince < kSettleSeconds) {
-        return false;
     }
     if (next < lines.size()) {
         placed.push_back(outputSoFar);

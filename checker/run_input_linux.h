@@ -30,7 +30,7 @@ double processorSeconds(pid_t pid);
 
 // The case's input, given line by line.
 class InputFeed {
-public:
+  public:
     // writer: the checker's end (a terminal's master or a pipe's writing
     // end); reader: the program's end, kept to count what it has not taken.
     InputFeed(const std::string &bytes, bool ends, int writer, int reader);
@@ -61,7 +61,7 @@ public:
         return placed;
     }
 
-private:
+  private:
     bool writePending();
     void endAfterWritten();
     long long queued() const;

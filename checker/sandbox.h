@@ -103,9 +103,9 @@ inline const char *classify(const Outcome &run, const Limits &limits)
         return kOutputLimit;
     }
     if (run.timedOut || run.cpuTimeUsedUp) {
-        bool waiting = run.waitingKnown ? run.waitingForInput
-                                        : run.hasInput && !run.cpuTimeUsedUp &&
-                                              run.inputOffset >= run.inputSize;
+        bool waiting = run.waitingKnown
+                           ? run.waitingForInput
+                           : run.hasInput && !run.cpuTimeUsedUp && run.inputOffset >= run.inputSize;
         if (waiting) {
             return kTimeoutWaitingInput;
         }
@@ -134,8 +134,8 @@ struct Run {
     // The processor time it gets once two runs before it in the batch ran
     // out of theirs (0: no shorter limit).
     int shortCpuMilliseconds = 0;
-    std::string stdoutFile{};        // where its standard output is kept
-    std::string stderrFile{};        // empty: standard error is dropped
+    std::string stdoutFile{}; // where its standard output is kept
+    std::string stderrFile{}; // empty: standard error is dropped
     Limits limits;
     bool stopOnFailure = false; // a build: skip the rest when it fails
     // Traced (ptrace) to read its peak address space as it exits. Off for a

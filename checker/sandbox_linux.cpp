@@ -552,17 +552,17 @@ void drain(Sink *sink, long long cap)
 // The run's standard streams: the input file, or the case's input typed on
 // a terminal (with the output on another one), and pipes for the rest.
 struct Streams {
-    int input = -1;       // the descriptor the run gets as 0
-    int output = -1;      // as 1
-    int outputRead = -1;  // the checker's end of it
+    int input = -1;      // the descriptor the run gets as 0
+    int output = -1;     // as 1
+    int outputRead = -1; // the checker's end of it
     std::unique_ptr<InputFeed> feed{};
 };
 
 bool openStreams(const Run &run, Outcome *outcome, Streams *streams)
 {
     if (!run.typedInput || run.stdinFile.empty()) {
-        streams->input = open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(),
-                              O_RDONLY | O_CLOEXEC);
+        streams->input =
+            open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
         if (streams->input < 0) {
             outcome->error = "cannot open " + run.stdinFile;
             return false;
@@ -606,8 +606,7 @@ bool openStreams(const Run &run, Outcome *outcome, Streams *streams)
     }
     fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
     streams->input = pipeFds[0];
-    streams->feed =
-        std::make_unique<InputFeed>(bytes, run.inputEnds, pipeFds[1], dup(pipeFds[0]));
+    streams->feed = std::make_unique<InputFeed>(bytes, run.inputEnds, pipeFds[1], dup(pipeFds[0]));
     return true;
 }
 
@@ -688,15 +687,19 @@ Outcome runOne(const Run &run, bool confined, int signals, bool cut)
             break;
         }
         // The feed and the processor time are looked at every few
-        // milliseconds, the feed more often while it gives lines.
-        int wait = static_cast<int>(left * 1000) + 1;
+        // milliseconds, the feed every half millisecond while it gives
+        // lines (a line costs the program about that much in waiting).
+        double wait = left;
         if (feed != nullptr) {
-            wait = std::min(wait, feed->busy() ? 1 : 5);
+            wait = std::min(wait, feed->busy() ? 0.0005 : 0.005);
         }
         if (cpuMilliseconds > 0) {
-            wait = std::min(wait, 20);
+            wait = std::min(wait, 0.02);
         }
-        int ready = poll(fds, 3, wait);
+        timespec pause = {
+            static_cast<time_t>(wait),
+            static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+        int ready = ppoll(fds, 3, &pause, nullptr);
         if (ready < 0 && errno != EINTR) {
             break;
         }
@@ -768,9 +771,9 @@ Outcome runOne(const Run &run, bool confined, int signals, bool cut)
     outcome.seconds = now() - start;
     if (feed != nullptr && child > 0 && !exited) {
         // Stopped at a limit: was it waiting for input just then?
-        outcome.waitingForInput = outcome.waitingForInput ||
-                                  (!outcome.cpuTimeUsedUp && !outcome.outputCapped &&
-                                   feed->waitingNow(child));
+        outcome.waitingForInput =
+            outcome.waitingForInput ||
+            (!outcome.cpuTimeUsedUp && !outcome.outputCapped && feed->waitingNow(child));
     }
     outcome.waitingKnown = feed != nullptr;
     if (exited) {
@@ -790,9 +793,8 @@ Outcome runOne(const Run &run, bool confined, int signals, bool cut)
             ptrace(PTRACE_CONT, child, nullptr, 0);
         }
     }
-    outcome.cpuSeconds =
-        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     killEverything(confined);
     int startError = 0;
     if (read(reportPipe[0], &startError, sizeof startError) == sizeof startError) {

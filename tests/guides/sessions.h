@@ -16,7 +16,7 @@
 namespace guides {
 
 inline const char *const topics[] = {"datafiles", "branching", "loops", "arrays",
-                              "functions", "pointers",  "intro"};
+                                     "functions", "pointers",  "intro"};
 
 // The Enter key in a session's list of typed lines (U+23CE in UTF-8).
 inline const std::string enterMark = "\xE2\x8F\x8E";

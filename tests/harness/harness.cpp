@@ -106,7 +106,8 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 
 ::testing::AssertionResult checkRun(const std::string &name, const Case &row, const Setup &setup)
 {
-    ::testing::AssertionResult checked = checkResult(row, runProgram(name, row.input, row.before, setup));
+    ::testing::AssertionResult checked =
+        checkResult(row, runProgram(name, row.input, row.before, setup));
     if (!checked || !settings().launcher.empty() || setup.closedStream == 0) {
         return checked;
     }

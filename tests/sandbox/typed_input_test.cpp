@@ -94,13 +94,13 @@ TEST_P(TypedInput, EveryByteArrivesAsItIsAndTheEndIsSeen)
 TEST_P(TypedInput, AWaitForMoreIsStoppedAtOnceAndALoopIsNoWait)
 {
     std::vector<std::string> outputs;
-    std::vector<sandbox::Outcome> outcomes = runTyped(
-        {{.argv = {"/bin/cat"}, .input = "1\n2\n", .inputEnds = false},
-         {.argv = {"/bin/sh", "-c", "read x; while :; do :; done"},
-          .input = "1\n",
-          .inputEnds = false,
-          .cpuMilliseconds = 400}},
-        GetParam(), &outputs);
+    std::vector<sandbox::Outcome> outcomes =
+        runTyped({{.argv = {"/bin/cat"}, .input = "1\n2\n", .inputEnds = false},
+                  {.argv = {"/bin/sh", "-c", "read x; while :; do :; done"},
+                   .input = "1\n",
+                   .inputEnds = false,
+                   .cpuMilliseconds = 400}},
+                 GetParam(), &outputs);
     ASSERT_EQ(outcomes.size(), 2u);
     const sandbox::Outcome &waits = outcomes[0];
     EXPECT_TRUE(waits.waitingKnown);
@@ -122,8 +122,7 @@ std::string confinementName(const ::testing::TestParamInfo<bool> &param)
     return param.param ? "LimitsAlone" : "Sandbox";
 }
 
-INSTANTIATE_TEST_SUITE_P(Confinement, TypedInput, ::testing::Values(false, true),
-                         confinementName);
+INSTANTIATE_TEST_SUITE_P(Confinement, TypedInput, ::testing::Values(false, true), confinementName);
 
 // The shell writes each prompt at once, so a line's place is the number of
 // bytes written before the read that took it.
