@@ -693,7 +693,8 @@ void printCase(Console &console, const Report &report, const CaseRun &run)
     const harness::Result &result = run.result;
     std::string expected = expectedConsole(row, report.host);
     std::string out;
-    out += "    输入（一次全部给出）：";
+    out += result.waitingKnown ? "    输入（程序每次等输入时给出一行）："
+                               : "    输入（一次全部给出）：";
     out +=
         row.input.empty() ? std::string("（没有输入）\n") : "\n" + numbered(visibleGbk(row.input));
     out += "    你的程序的会话（输入放在它回答的提示之后）：\n";
