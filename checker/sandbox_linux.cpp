@@ -1063,9 +1063,13 @@ int executorMain(int argc, char **argv)
             outcome.error = "skipped";
         } else {
             outcome = runOne(run, ownNamespace, signals, timeouts >= 2);
-            // Once two runs have used up their processor time, the rest get
-            // the shorter limit their cases allow.
-            timeouts += outcome.cpuTimeUsedUp ? 1 : 0;
+            // Once two runs have run out of their time (processor or wall
+            // clock, not waiting for input), the rest get the shorter limit
+            // their cases allow.
+            timeouts += outcome.cpuTimeUsedUp || (outcome.timedOut && !outcome.waitingForInput &&
+                                                  !outcome.outputCapped)
+                            ? 1
+                            : 0;
             if (ownNamespace) {
                 emptyPrivateTmp();
             }

@@ -26,6 +26,7 @@ struct Typed {
     bool inputEnds = true;
     int cpuMilliseconds = 0;
     int shortCpuMilliseconds = 0;
+    int wallMilliseconds = 10000;
 };
 
 // Runs the runs as one batch; the outputs come back in *outputs.
@@ -47,7 +48,7 @@ std::vector<sandbox::Outcome> runTyped(const std::vector<Typed> &typed, bool lim
         run.stderrFile = work + "/" + std::to_string(i) + ".err";
         run.typedInput = true;
         run.inputEnds = typed[i].inputEnds;
-        run.limits.wallMilliseconds = 10000;
+        run.limits.wallMilliseconds = typed[i].wallMilliseconds;
         run.limits.cpuMilliseconds = typed[i].cpuMilliseconds;
         run.shortCpuMilliseconds = typed[i].shortCpuMilliseconds;
         batch.runs.push_back(run);
@@ -138,8 +139,8 @@ TEST(TypedInput, EachLineIsPlacedAfterTheOutputBeforeItsRead)
     EXPECT_EQ(outcomes[0].inputPlaces, (std::vector<long long>{2, 5}));
 }
 
-// After two runs ran out of their processor time, the next one gets its
-// shorter limit and says so.
+// After two runs ran out of their time, the next one gets its shorter
+// limit and says so.
 TEST(TypedInput, RepeatedTimeoutsCutTheNextLimitShort)
 {
     Typed loop = {.argv = {"/bin/sh", "-c", "while :; do :; done"},
@@ -155,6 +156,21 @@ TEST(TypedInput, RepeatedTimeoutsCutTheNextLimitShort)
     }
     EXPECT_LT(outcomes[2].cpuSeconds, 0.4);
     EXPECT_GE(outcomes[0].cpuSeconds, 0.6);
+    // A program that sleeps runs out of its wall-clock time: the same.
+    Typed sleeps = {.argv = {"/bin/sleep", "30"},
+                    .input = "",
+                    .cpuMilliseconds = 1000,
+                    .shortCpuMilliseconds = 250,
+                    .wallMilliseconds = 2000};
+    outcomes = runTyped({sleeps, sleeps, sleeps}, false, &outputs);
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_TRUE(outcomes[i].timedOut) << i;
+        EXPECT_FALSE(outcomes[i].waitingForInput) << i;
+        EXPECT_EQ(outcomes[i].cutShort, i == 2) << i;
+    }
+    EXPECT_GE(outcomes[0].seconds, 2.0);
+    EXPECT_LT(outcomes[2].seconds, 1.0);
 }
 
 } // namespace
