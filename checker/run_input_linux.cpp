@@ -13,6 +13,9 @@ namespace sandbox {
 
 namespace {
 
+const size_t kTypedLines = 200;
+const size_t kPieceBytes = 32 << 10;
+
 // How many reads the process has finished (/proc/PID/io), -1 when unknown.
 long long readsDone(pid_t pid)
 {
@@ -113,11 +116,21 @@ InputFeed::InputFeed(const std::string &bytes, bool endsHere, int writerFd, int 
     : writer(writerFd), reader(readerFd), ends(endsHere),
       total(static_cast<long long>(bytes.size()))
 {
+    // Past the first kTypedLines lines (judge data of thousands of lines)
+    // the rest is given in pieces of up to kPieceBytes, a piece at a time:
+    // one line at a time would cost the run half a millisecond a line.
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
         end = end == std::string::npos ? bytes.size() : end + 1;
-        lines.push_back(bytes.substr(start, end - start));
+        // Past the first kTypedLines entries every entry is a piece.
+        if (lines.size() > kTypedLines && lines.back().size() + (end - start) <= kPieceBytes) {
+            lines.back() += bytes.substr(start, end - start);
+            linesIn.back()++;
+        } else {
+            lines.push_back(bytes.substr(start, end - start));
+            linesIn.push_back(1);
+        }
         start = end;
     }
     if (lines.empty() && ends) {
@@ -226,7 +239,7 @@ bool InputFeed::step(pid_t pid, long long outputSoFar, double now, double grace)
         waitingSince = now;
     }
     if (next < lines.size()) {
-        placed.push_back(outputSoFar);
+        placed.insert(placed.end(), static_cast<size_t>(linesIn[next]), outputSoFar);
         readsAtWrite = readsDone(pid);
         pending = lines[next++];
         waitingSince = -1;

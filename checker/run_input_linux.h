@@ -66,7 +66,8 @@ class InputFeed {
     void endAfterWritten();
     long long queued() const;
 
-    std::vector<std::string> lines;
+    std::vector<std::string> lines; // what is given at once: a line, or a piece of lines
+    std::vector<int> linesIn;       // how many lines each holds
     size_t next = 0;
     std::string pending;
     int writer;

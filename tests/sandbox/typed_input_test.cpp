@@ -125,6 +125,24 @@ std::string confinementName(const ::testing::TestParamInfo<bool> &param)
 
 INSTANTIATE_TEST_SUITE_P(Confinement, TypedInput, ::testing::Values(false, true), confinementName);
 
+// Judge data of many lines: past the first lines the rest comes in pieces,
+// so the run takes no longer than with the input in a file.
+TEST(TypedInput, ManyLinesArriveWholeAndQuickly)
+{
+    std::string input;
+    for (int i = 0; i < 20000; i++) {
+        input += std::to_string(i) + "\n";
+    }
+    std::vector<std::string> outputs;
+    std::vector<sandbox::Outcome> outcomes =
+        runTyped({{.argv = {"/bin/cat"}, .input = input}}, false, &outputs);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].exitStatus, 0);
+    EXPECT_EQ(outputs[0], input);
+    EXPECT_LT(outcomes[0].seconds, 2.0);
+    EXPECT_EQ(outcomes[0].inputPlaces.size(), 20000u);
+}
+
 // The shell writes each prompt at once, so a line's place is the number of
 // bytes written before the read that took it.
 TEST(TypedInput, EachLineIsPlacedAfterTheOutputBeforeItsRead)
