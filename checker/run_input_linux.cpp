@@ -14,7 +14,7 @@ namespace sandbox {
 namespace {
 
 const size_t kTypedLines = 200;
-const size_t kPieceBytes = 32 << 10;
+const size_t kEntryBytes = 4096;
 
 // How many reads the process has finished (/proc/PID/io), -1 when unknown.
 long long readsDone(pid_t pid)
@@ -116,24 +116,33 @@ InputFeed::InputFeed(const std::string &bytes, bool endsHere, int writerFd, int 
     : writer(writerFd), reader(readerFd), ends(endsHere),
       total(static_cast<long long>(bytes.size()))
 {
-    // Past the first kTypedLines lines (judge data of thousands of lines)
-    // the rest is given in pieces of up to kPieceBytes, a piece at a time:
-    // one line at a time would cost the run half a millisecond a line.
+    // Every entry is at most kEntryBytes, so that each write, made while
+    // the program has taken all before it, goes into the terminal whole (a
+    // terminal holds a few kilobytes): a longer line is given in parts, as
+    // the program asks for more. Past the first kTypedLines lines (judge
+    // data of thousands of lines) the lines are given in pieces that fill
+    // an entry: one line at a time would cost the run half a millisecond a
+    // line.
     size_t start = 0;
+    size_t lineCount = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
         end = end == std::string::npos ? bytes.size() : end + 1;
-        // Past the first kTypedLines entries every entry is a piece.
-        if (lines.size() > kTypedLines && lines.back().size() + (end - start) <= kPieceBytes) {
-            lines.back() += bytes.substr(start, end - start);
+        bool piece = lineCount > kTypedLines && !entries.empty() &&
+                     entries.back().size() + (end - start) <= kEntryBytes;
+        if (piece) {
+            entries.back() += bytes.substr(start, end - start);
             linesIn.back()++;
         } else {
-            lines.push_back(bytes.substr(start, end - start));
-            linesIn.push_back(1);
+            for (size_t part = start; part < end; part += kEntryBytes) {
+                entries.push_back(bytes.substr(part, std::min(kEntryBytes, end - part)));
+                linesIn.push_back(part == start ? 1 : 0);
+            }
         }
+        lineCount++;
         start = end;
     }
-    if (lines.empty() && ends) {
+    if (entries.empty() && ends) {
         endAfterWritten();
     }
 }
@@ -184,19 +193,28 @@ bool InputFeed::writePending()
 
 bool InputFeed::busy() const
 {
-    return !pending.empty() || next < lines.size() || waitingSince >= 0;
+    return !pending.empty() || next < entries.size() || waitingSince >= 0;
 }
 
-bool InputFeed::waitingNow(pid_t pid)
+bool InputFeed::waiting(pid_t pid) const
 {
-    return !ended && writer >= 0 && pending.empty() && next >= lines.size() && queued() == 0 &&
-           blockedReadingInput(pid) && (readsAtWrite < 0 || readsDone(pid) > readsAtWrite);
+    // A line written reaches the program's side of a terminal a moment
+    // later: until a read has returned since the last write, the program
+    // may still be about to get it.
+    return !ended && writer >= 0 && pending.empty() && queued() == 0 && blockedReadingInput(pid) &&
+           (readsAtWrite < 0 || readsDone(pid) > readsAtWrite);
+}
+
+bool InputFeed::waitingNow(pid_t pid) const
+{
+    return next >= entries.size() && waiting(pid);
 }
 
 // The end of input on a terminal: reads that find nothing return 0 at
 // once (VMIN 0), as at the end of a file. Set while the program waits in a
-// read that asked for at least one byte, just before the last line is
-// written: that read gets the line, every later one the end.
+// read that asked for at least one byte, just before the last entry is
+// written (whole, as every entry is): that read gets it, every later one
+// the end.
 void InputFeed::endAfterWritten()
 {
     ended = true;
@@ -205,51 +223,41 @@ void InputFeed::endAfterWritten()
         mode.c_cc[VMIN] = 0;
         mode.c_cc[VTIME] = 0;
         tcsetattr(reader, TCSANOW, &mode);
-    } else if (pending.empty() && writer >= 0) {
-        close(writer); // a pipe: what is in it is still read, then the end
-        writer = -1;
     }
 }
 
-bool InputFeed::step(pid_t pid, long long outputSoFar, double now, double grace)
+InputFeed::State InputFeed::check(pid_t pid, double now, double grace)
 {
     if (!writePending()) {
         waitingSince = -1;
-        return false;
+        return State::busy;
     }
     if (ended && writer >= 0 && !isatty(reader)) {
-        close(writer);
+        close(writer); // a pipe: what is in it is still read, then the end
         writer = -1;
     }
-    if (ended) {
-        return false;
-    }
-    // A line written reaches the program's side of a terminal a moment
-    // later: until a read has returned since the last write, the program
-    // may still be about to get it.
-    bool waiting = writer >= 0 && queued() == 0 && blockedReadingInput(pid) &&
-                   (readsAtWrite < 0 || readsDone(pid) > readsAtWrite);
-    if (!waiting) {
+    if (!waiting(pid)) {
         waitingSince = -1;
-        return false;
+        return State::busy;
     }
-    // The output it wrote before it waits has been taken: a read of the
-    // terminal's other side waits for what is still being handed on.
+    if (next < entries.size()) {
+        return State::wantsNext;
+    }
     if (waitingSince < 0) {
         waitingSince = now;
     }
-    if (next < lines.size()) {
-        placed.insert(placed.end(), static_cast<size_t>(linesIn[next]), outputSoFar);
-        readsAtWrite = readsDone(pid);
-        pending = lines[next++];
-        waitingSince = -1;
-        if (next == lines.size() && ends) {
-            endAfterWritten();
-        }
-        writePending();
-        return false;
+    return now - waitingSince >= grace ? State::waitedTooLong : State::busy;
+}
+
+void InputFeed::giveNext(pid_t pid, long long outputSoFar)
+{
+    placed.insert(placed.end(), static_cast<size_t>(linesIn[next]), outputSoFar);
+    readsAtWrite = readsDone(pid);
+    pending = entries[next++];
+    if (next == entries.size() && ends) {
+        endAfterWritten();
     }
-    return now - waitingSince >= grace;
+    writePending();
 }
 
 } // namespace sandbox

@@ -38,16 +38,19 @@ class InputFeed {
     InputFeed &operator=(const InputFeed &) = delete;
     ~InputFeed();
 
-    // Moves the feed on, given that the program has written `outputSoFar`
-    // bytes so far: writes what is left of the current line, gives the
-    // next line once the program waits for it, then the end of input when
-    // the case ends there. True when the program has waited for more
-    // input than the case gives for `grace` seconds.
-    bool step(pid_t pid, long long outputSoFar, double now, double grace);
+    enum class State { busy, wantsNext, waitedTooLong };
+    // Moves the feed on: writes what is left of the current entry and says
+    // whether the program now waits for the next one (the caller then takes
+    // the output written so far and calls giveNext), or has waited for more
+    // input than the case gives for `grace` seconds. The end of input goes
+    // with the last entry where the case ends there.
+    State check(pid_t pid, double now, double grace);
+    // Gives the next entry; its lines are placed at `outputSoFar`.
+    void giveNext(pid_t pid, long long outputSoFar);
     // True when the feed still has work for the next few milliseconds.
     bool busy() const;
     // The program waits with all the input taken (just now).
-    bool waitingNow(pid_t pid);
+    bool waitingNow(pid_t pid) const;
 
     // The bytes the program has taken.
     long long consumed() const;
@@ -66,8 +69,10 @@ class InputFeed {
     void endAfterWritten();
     long long queued() const;
 
-    std::vector<std::string> lines; // what is given at once: a line, or a piece of lines
-    std::vector<int> linesIn;       // how many lines each holds
+    bool waiting(pid_t pid) const;
+
+    std::vector<std::string> entries; // given at once: a line, part of one, or a piece of lines
+    std::vector<int> linesIn;         // how many lines start in each
     size_t next = 0;
     std::string pending;
     int writer;

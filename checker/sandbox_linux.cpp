@@ -721,16 +721,20 @@ Outcome runOne(const Run &run, bool confined, int signals, bool cut)
             }
         }
         if (feed != nullptr && (fds[0].revents & POLLIN) == 0) {
-            // Whatever the program wrote before it waits is taken first, so
-            // that a line's place is after all of it.
-            while (out.fd >= 0 && !out.over) {
-                errno = 0;
-                drain(&out, run.limits.outputBytes);
-                if (errno == EAGAIN) {
-                    break;
+            InputFeed::State state = feed->check(child, now(), grace);
+            if (state == InputFeed::State::wantsNext) {
+                // It waits: what it wrote before is all there now, so the
+                // next line's place is after all of it (a read of the
+                // terminal's other side waits for what is being handed on).
+                while (out.fd >= 0 && !out.over) {
+                    errno = 0;
+                    drain(&out, run.limits.outputBytes);
+                    if (errno == EAGAIN) {
+                        break;
+                    }
                 }
-            }
-            if (feed->step(child, out.kept, now(), grace)) {
+                feed->giveNext(child, out.kept);
+            } else if (state == InputFeed::State::waitedTooLong) {
                 outcome.waitingForInput = true;
                 outcome.timedOut = true;
                 break;
