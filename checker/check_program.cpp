@@ -7,6 +7,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -105,7 +106,37 @@ std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &row
     return list;
 }
 
+// A case's processor time: three times what the course's own program
+// takes for the row, built as a source is built here (-O0), since a
+// student's loop may well be slower than the course's, and at least
+// kFloorSeconds. Once two cases have run out of their time, the rest get
+// the course program's time with a little room only (kShortSeconds at
+// least): a loop that repeats case after case is then told within seconds.
+const double kFloorSeconds = 1.0;
+const double kShortSeconds = 0.25;
+
+double caseSeconds(const harness::Case &row)
+{
+    return std::max(kFloorSeconds, 3 * row.courseSeconds);
+}
+
+double shortSeconds(const harness::Case &row)
+{
+    return std::max(kShortSeconds, 1.5 * row.courseSeconds);
+}
+
 #ifdef _WIN32
+
+// The wall-clock seconds of a case on Windows, where the job's limit is
+// whole seconds: twice the processor time and a second more, room for a
+// busy machine, and under Wine a few seconds more for starting the program
+// (one second once the cases keep timing out: the program is most likely
+// looping by then).
+int windowsSeconds(double cpu, bool wine, bool cut, int cap)
+{
+    int seconds = static_cast<int>(std::ceil(2 * cpu + 1)) + (wine ? (cut ? 1 : 4) : 0);
+    return std::min(seconds, cap);
+}
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
             Report *report)
@@ -124,7 +155,6 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         program = work + separator() + target.name + ".exe";
     }
     harness::Setup setup;
-    setup.timeoutSeconds = report->timeLimit;
     setup.outputLimit = outputCap;
     setup.confine = true; // a Job Object with limits on memory, processes and time
     bool wine = underWine();
@@ -132,24 +162,31 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     int keyWaits = 0;
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
+    int timeouts = 0;
     for (size_t i = 0; i < list.size(); i++) {
         const harness::Case &row = *list[i];
         CaseRun run;
         run.row = &row;
         run.tier = tiers[i];
+        bool cut = timeouts >= 2 && shortSeconds(row) < caseSeconds(row);
+        setup.timeoutSeconds = windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine, cut,
+                                              report->timeLimit);
         setup.listLimits = listLimits(row);
         setup.idleStopSeconds = keyWaitSeconds(report->hints, keyWaits);
         run.result = harness::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
-        // the processor, or read its input, got going, and once a run has
+        // the processor, or read its input, got going; once a case has timed
+        // out even so, the program is the one that hangs, and once a run has
         // been stopped waiting for a key the others that do are not tried
         // again.
         bool waited = run.result.stoppedIdle && (run.result.inputRead > 0 || keyWaits > 0);
-        if (wine && run.result.timedOut && !run.result.outputLimited && run.result.output.empty() &&
-            run.result.cpuSeconds < 0.5 && !waited) {
+        if (wine && timeouts == 0 && run.result.timedOut && !run.result.outputLimited &&
+            run.result.output.empty() && run.result.cpuSeconds < 0.5 && !waited) {
             run.result = harness::runPath(program, row.input, row.before, setup);
         }
+        run.result.cutShort = cut && run.result.timedOut;
+        timeouts += run.result.timedOut && !run.result.outputLimited ? 1 : 0;
         run.verdict = judge(row, run.result, sandbox::outcomeOf(run.result), sandbox::jobLimits(),
                             report->host);
         noteHabitCause(*report, run, &run.verdict); // getch, abort, system("pause")
@@ -175,15 +212,21 @@ std::string baseName(const std::string &path)
 // (the checker's own sanitizer build checks the project's programs) maps
 // terabytes of shadow memory, so that build, and the ThreadSanitizer build
 // whose executor maps as much, leave the address space open.
-sandbox::Limits caseLimits(int seconds)
+// The time is processor time (caseSeconds); the wall clock gets twice as
+// much and a second more, room for a busy machine. `seconds`, the
+// checker's overall limit, caps both.
+sandbox::Limits caseLimits(const harness::Case &row, int seconds, int *shortMilliseconds)
 {
+    double cpu = std::min(caseSeconds(row), double(seconds));
     sandbox::Limits limits;
-    limits.wallMilliseconds = seconds * 1000;
-    limits.cpuSeconds = seconds;
+    limits.cpuMilliseconds = static_cast<int>(cpu * 1000);
+    limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1; // the kernel's limit, behind it
+    limits.wallMilliseconds = static_cast<int>(std::min(2 * cpu + 1, double(seconds)) * 1000);
     limits.outputBytes = static_cast<long long>(outputCap);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     limits.addressSpace = 0;
 #endif
+    *shortMilliseconds = static_cast<int>(shortSeconds(row) * 1000);
     return limits;
 }
 
@@ -270,7 +313,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     }
     std::vector<harness::Tier> tiers;
     std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
-    report->limits = caseLimits(report->timeLimit);
+    // The limits the explanations quote (sizes; the time is each case's own).
+    int shortMilliseconds = 0;
+    report->limits = caseLimits(harness::Case{}, report->timeLimit, &shortMilliseconds);
     for (size_t i = 0; i < list.size(); i++) {
         sandbox::Run run;
         run.argv = {program};
@@ -281,7 +326,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         writeFile(run.stdinFile, list[i]->input);
         run.stdoutFile = numbered(io, i, ".out");
         run.stderrFile = numbered(io, i, ".err");
-        run.limits = caseLimits(report->timeLimit);
+        run.limits = caseLimits(*list[i], report->timeLimit, &run.shortCpuMilliseconds);
+        run.typedInput = true;
+        run.inputEnds = list[i]->inputEnds;
         batch.runs.push_back(run);
     }
     // Each case is judged (and shown) as soon as its outcome is in; the
@@ -301,10 +348,16 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.status = outcome.signal != 0 ? 128 + outcome.signal : outcome.exitStatus;
         result.timedOut = outcome.timedOut || outcome.cpuTimeUsedUp || outcome.outputCapped;
         result.outputLimited = outcome.outputCapped;
-        result.timeLimit = report->timeLimit;
+        result.timeLimit = static_cast<int>(std::ceil(
+            (outcome.cutShort ? planned.shortCpuMilliseconds : planned.limits.cpuMilliseconds) /
+            1000.0));
         result.seconds = outcome.seconds;
         result.cpuSeconds = outcome.cpuSeconds;
         result.inputRead = outcome.inputOffset;
+        result.waitingForInput = outcome.waitingForInput;
+        result.waitingKnown = outcome.waitingKnown;
+        result.inputPlaces = outcome.inputPlaces;
+        result.cutShort = outcome.cutShort;
         result.files = harness::listFiles(planned.dir, listLimits(*run.row));
         run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
         result.files.clear(); // the verdict holds what differs

@@ -275,6 +275,9 @@ sandbox::Outcome factsOf(const harness::Result &result, const Host &host)
     facts.inputOffset = result.inputRead;
     facts.seconds = result.seconds;
     facts.cpuSeconds = result.cpuSeconds;
+    facts.waitingForInput = result.waitingForInput;
+    facts.waitingKnown = result.waitingKnown;
+    facts.cutShort = result.cutShort;
     facts.signal = host.windows ? 0 : result.signal;
     unsigned long code = static_cast<unsigned long>(static_cast<unsigned>(result.status));
     if (host.windows && !result.timedOut && (code & 0xF0000000UL) == 0xC0000000UL) {

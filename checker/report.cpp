@@ -289,7 +289,11 @@ const Cause catalogue[] = {
      }},
     {causeTimeoutWaitingInput, "超时：在等输入",
      [](const Context &c) {
-         return "超时：全部输入都已读完，程序却在 " + integer(c.report.timeLimit) +
+         if (c.run.result.waitingKnown) {
+             return std::string("程序读完了全部输入，还在等更多的输入，被停下了：这个用例的"
+                                "输入到此为止。");
+         }
+         return "超时：全部输入都已读完，程序却在 " + integer(c.run.result.timeLimit) +
                 " 秒内没有结束。它在等永远不会来的输入，或者在输入结束后不停地重新询问。"
                 "（程序被停下时还留在缓冲区里的输出看不到。）";
      },
@@ -300,9 +304,15 @@ const Cause catalogue[] = {
      }},
     {causeTimeoutRunning, "超时：一直在运行",
      [](const Context &c) {
-         return "超时：程序在 " + integer(c.report.timeLimit) + " 秒内没有结束，" +
-                (c.run.row->input.empty() ? std::string("这个用例没有输入，") : "输入还没读完，") +
-                "很可能是死循环。";
+         const harness::Result &result = c.run.result;
+         const std::string &input = c.run.row->input;
+         bool allRead = result.inputRead >= static_cast<long long>(input.size());
+         return "超时：程序在 " + integer(result.timeLimit) + " 秒内没有结束，" +
+                (input.empty() ? std::string("这个用例没有输入，")
+                 : allRead     ? "输入已经读完，它却没有在等输入，"
+                               : "输入还没读完，") +
+                "很可能是死循环。" +
+                (result.cutShort ? "（前面已有两个用例超时，这个用例的时限缩短了。）" : "");
      },
      "检查循环条件和循环变量的更新：每次循环都要朝结束条件前进。"},
     {causeOutputLimit, "输出太多",
@@ -534,12 +544,53 @@ bool isPromptLine(const std::string &line)
            (line.compare(0, 2, "第") == 0 && line.find("成绩") != std::string::npos);
 }
 
-// The places after each prompt where the program waits for input: right
-// after a colon or question mark that ends a prompt, or after the newline
-// that follows it.
-std::vector<size_t> promptEnds(const std::string &output)
+// A list of numbered choices right after a colon ("0-加 1-减"): the prompt
+// goes on to the colon after the list.
+bool choicesFollow(const std::string &output, size_t at)
 {
-    std::vector<size_t> ends;
+    return at + 1 < output.size() && output[at] >= '0' && output[at] <= '9' &&
+           (output[at + 1] == '-' || output[at + 1] == '.');
+}
+
+// Whether the line starting at `at` asks for input itself (a prompt line
+// with a colon or question mark).
+bool promptLineAt(const std::string &output, size_t at)
+{
+    size_t end = output.find('\n', at);
+    std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    bool asks = line.find("：") != std::string::npos || line.find("？") != std::string::npos ||
+                line.find(':') != std::string::npos || line.find('?') != std::string::npos;
+    return asks && isPromptLine(line);
+}
+
+// Whether the line starting at `at` is a heading of the results: it ends in
+// a colon and asks for nothing ("分数段统计：").
+bool headingAt(const std::string &output, size_t at)
+{
+    size_t end = output.find('\n', at);
+    std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    while (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    bool colon = (line.size() >= 2 && line.compare(line.size() - 2, 2, "：") == 0) ||
+                 (!line.empty() && line.back() == ':');
+    return colon && !isPromptLine(line);
+}
+
+// The places after each prompt where the program waits for input, for
+// `typed` lines: right after a colon or question mark that ends a prompt,
+// or after the newline that follows it (a prompt printed with puts), unless
+// that newline starts a heading of the results. A colon followed by a list
+// of numbered choices ("0-加 1-减") is no prompt end; and where there are
+// more prompts than typed lines, a prompt line followed by another prompt
+// line is a heading ("请输入10名学生的成绩：" before "第1名学生成绩：").
+std::vector<size_t> promptEnds(const std::string &output, size_t typed)
+{
+    struct End {
+        size_t at;
+        bool beforePrompt; // a line of its own, and the next line prompts
+    };
+    std::vector<End> ends;
     size_t lineStart = 0;
     size_t at = 0;
     while (at < output.size()) {
@@ -554,16 +605,30 @@ std::vector<size_t> promptEnds(const std::string &output)
             size_t end = at + length;
             std::string line = output.substr(lineStart, end - lineStart);
             bool atLineEnd = end == output.size() || output[end] == '\n' || output[end] == '\r';
-            if (isPromptLine(line)) {
+            if (isPromptLine(line) && !choicesFollow(output, end)) {
+                bool beforePrompt = false;
                 if (atLineEnd && end < output.size()) {
-                    end = output.find('\n', end) + 1;
+                    size_t next = output.find('\n', end) + 1;
+                    beforePrompt = promptLineAt(output, next);
+                    if (!headingAt(output, next)) {
+                        end = next;
+                    }
                 }
-                ends.push_back(end);
+                ends.push_back({end, beforePrompt});
             }
         }
         at += length;
     }
-    return ends;
+    std::vector<size_t> kept;
+    size_t extra = ends.size() > typed ? ends.size() - typed : 0;
+    for (const End &end : ends) {
+        if (extra > 0 && end.beforePrompt) {
+            extra--;
+            continue;
+        }
+        kept.push_back(end.at);
+    }
+    return kept;
 }
 
 // A few characters at the difference, made visible, for the one-line
@@ -679,10 +744,12 @@ std::string details(const Report &report, const CaseRun &run)
     const harness::Result &result = run.result;
     std::string expected = expectedConsole(row, report.host);
     std::string out;
-    out += "    输入（一次全部给出）：";
+    out += result.waitingKnown ? "    输入（程序每次等输入时给出一行）："
+                               : "    输入（一次全部给出）：";
     out += row.input.empty() ? std::string("（没有输入）\n") : "\n" + numbered(row.input);
     out += "    你的程序的会话（输入放在它回答的提示之后）：\n";
-    out += session(result.output, row.input, verdict.actualUtf8);
+    out += session(result.output, row.input, verdict.actualUtf8,
+                   result.waitingKnown ? &result.inputPlaces : nullptr);
     if (row.judge == nullptr && result.output == expected) {
         out += "    输出和期望的一样。\n";
     } else {
@@ -871,12 +938,17 @@ void appendJsonLists(std::string *out, const Report &report)
 
 } // namespace
 
-std::string sessionView(const std::string &output, const std::string &input, bool utf8)
+// The run as the terminal shows it: each typed line after the prompt it
+// answers. Where the run says at which output offset each line was typed
+// (`places`, natively), that is where it goes; otherwise (all input given
+// at once) the prompts are found in the output.
+std::string sessionView(const std::string &output, const std::string &input, bool utf8,
+                        const std::vector<long long> *places)
 {
     std::string gbk;
-    if (utf8 && utf8ToGbk(output, &gbk)) {
+    if (places == nullptr && utf8 && utf8ToGbk(output, &gbk)) {
         // Read as the Chinese it is, the prompts can be found.
-        return sessionView(gbk, input, false);
+        return sessionView(gbk, input, false, nullptr);
     }
     std::vector<std::string> typed;
     size_t start = 0;
@@ -889,7 +961,14 @@ std::string sessionView(const std::string &output, const std::string &input, boo
         typed.push_back(input.substr(start, end + 1 - start));
         start = end + 1;
     }
-    std::vector<size_t> ends = promptEnds(output);
+    std::vector<size_t> ends;
+    if (places != nullptr) {
+        for (long long place : *places) {
+            ends.push_back(std::min(static_cast<size_t>(std::max(place, 0LL)), output.size()));
+        }
+    } else {
+        ends = promptEnds(output, typed.size());
+    }
     std::string out;
     size_t from = 0;
     size_t next = 0;
@@ -897,24 +976,26 @@ std::string sessionView(const std::string &output, const std::string &input, boo
         if (next >= typed.size()) {
             break;
         }
+        end = std::max(end, from);
         out += plain(output.substr(from, end - from), utf8);
         out += plain(typed[next++], false);
         from = end;
     }
-    while (next < typed.size()) {
+    // Lines the program never read are not shown where it was watched.
+    while (places == nullptr && next < typed.size()) {
         out += plain(typed[next++], false);
     }
     out += plain(output.substr(from), utf8);
     return out;
 }
 
-// All input is given at once, so a typed line is shown where it belongs,
-// not where it was seen. A long session is cut like any output.
-std::string session(const std::string &output, const std::string &input, bool utf8)
+// A long session is cut like any output.
+std::string session(const std::string &output, const std::string &input, bool utf8,
+                    const std::vector<long long> *places)
 {
     size_t left = 0;
     std::string source = cutBytes(output, utf8, sessionSource, 0, &left);
-    std::string view = sessionView(source, input, utf8);
+    std::string view = sessionView(source, input, utf8, places);
     if (left > 0) {
         view += "\n……（后面还有 " + count(left) + " 字节的输出，见下面实际的输出）……\n";
     }
@@ -1190,7 +1271,8 @@ std::string jsonReport(const Report &report)
         size_t sessionLeft = 0;
         std::string view = sessionView(
             cutBytes(result.output, run.verdict.actualUtf8, sessionSource, 0, &sessionLeft),
-            row.input, run.verdict.actualUtf8);
+            row.input, run.verdict.actualUtf8,
+            result.waitingKnown ? &result.inputPlaces : nullptr);
         appendJsonString(&out, cutBytes(gbkText(view), true, jsonHead, jsonTail, &left));
         out += ",\"notes\":";
         appendJsonList(&out, run.verdict.notes);

@@ -80,9 +80,13 @@ void printSummary(Console &console, const Report &report);
 std::string jsonReport(const Report &report);
 
 // The run as the terminal shows it, each typed line after the prompt it
-// answers; sessionView unindented, session indented for the report.
-std::string sessionView(const std::string &output, const std::string &input, bool utf8);
-std::string session(const std::string &output, const std::string &input, bool utf8);
+// answers, at the output offsets in `places` where the run recorded them,
+// else after the prompts found in the output; sessionView unindented,
+// session indented (and cut) for the report.
+std::string sessionView(const std::string &output, const std::string &input, bool utf8,
+                        const std::vector<long long> *places = nullptr);
+std::string session(const std::string &output, const std::string &input, bool utf8,
+                    const std::vector<long long> *places = nullptr);
 
 // Program output as UTF-8 for JSON: decoded from GBK, or kept when it is
 // UTF-8 already; an undecodable byte becomes U+FFFD.

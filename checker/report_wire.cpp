@@ -134,9 +134,18 @@ void writeResult(Writer &out, const harness::Result &result)
     out.real(result.seconds);
     out.real(result.cpuSeconds);
     out.number(result.inputRead);
+    out.flag(result.waitingForInput);
+    out.flag(result.waitingKnown);
+    out.number(static_cast<long long>(result.inputPlaces.size()));
+    for (long long place : result.inputPlaces) {
+        out.number(place);
+    }
+    out.flag(result.cutShort);
     out.flag(result.memoryLimited);
     out.flag(result.processLimited);
     out.flag(result.cpuLimited);
+    out.flag(result.stoppedIdle);
+    out.number(result.startError);
 }
 
 void readResult(Reader &in, harness::Result *result)
@@ -151,9 +160,17 @@ void readResult(Reader &in, harness::Result *result)
     result->seconds = in.real();
     result->cpuSeconds = in.real();
     result->inputRead = in.number();
+    result->waitingForInput = in.flag();
+    result->waitingKnown = in.flag();
+    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
+        result->inputPlaces.push_back(in.number());
+    }
+    result->cutShort = in.flag();
     result->memoryLimited = in.flag();
     result->processLimited = in.flag();
     result->cpuLimited = in.flag();
+    result->stoppedIdle = in.flag();
+    result->startError = static_cast<int>(in.number());
 }
 
 void writeVerdict(Writer &out, const Verdict &verdict)

@@ -38,6 +38,7 @@ inline constexpr const char *kCrash = selfcheck::causeCrash;
 struct Limits {
     int wallMilliseconds = 5000; // from the start to the end of the run
     int cpuSeconds = 5;
+    int cpuMilliseconds = 0; // processor time, watched to the millisecond; 0: cpuSeconds alone
     long long addressSpace = 512LL << 20;
     long long fileSize = 64LL << 20; // the largest file the run may write
     int openFiles = 64;
@@ -65,13 +66,18 @@ struct Outcome {
     long long inputOffset = 0;        // how far the program read it
     long long inputSize = 0;
     // When it was stopped: whether it was blocked reading standard input,
-    // and whether the runner could tell at all (waitingKnown false: the
-    // judge falls back on how much of the input was read).
+    // all of the case's taken, and whether the runner could tell at all
+    // (waitingKnown false: the judge falls back on how much of the input was
+    // read).
     bool waitingForInput = false;
     bool waitingKnown = false;
     double seconds = 0;    // wall-clock time
     double cpuSeconds = 0; // processor time
-    std::string error{};   // why it did not start
+    bool cutShort = false; // it ran with the limit shortened after repeated timeouts
+    // Typed input: the offset in its standard output at which each line was
+    // typed, that is, how much it had written when it waited for the line.
+    std::vector<long long> inputPlaces{};
+    std::string error{}; // why it did not start
 };
 
 // How the run ended, as a cause code, or nullptr when it ended by itself
@@ -114,7 +120,9 @@ inline const char *classify(const Outcome &run, const Limits &limits)
     if (run.timedOut || run.cpuTimeUsedUp) {
         bool waiting = run.waitingKnown
                            ? run.waitingForInput
-                           : run.hasInput && run.inputSize > 0 && run.inputOffset >= run.inputSize;
+                           : run.hasInput && !run.cpuTimeUsedUp && run.inputSize > 0 &&
+                                 run.inputOffset >= run.inputSize &&
+                                 (run.cpuSeconds <= 0 || run.cpuSeconds <= 0.25 * run.seconds);
         return waiting ? kTimeoutWaitingInput : kTimeoutRunning;
     }
     if (run.signal != 0 || run.exception != 0) {
@@ -131,8 +139,17 @@ struct Run {
     std::vector<std::string> env{};  // NAME=value; empty: PATH, HOME, LANG only
     std::string dir{};               // its working folder, writable by it
     std::string stdinFile{};         // empty: /dev/null
-    std::string stdoutFile{};        // where its standard output is kept
-    std::string stderrFile{};        // empty: standard error is dropped
+    // The input typed line by line on a terminal, each line once the run
+    // waits for it, its output on a terminal too (run_input_linux.h); a run
+    // that waits for more than the input gives is stopped at once. Off: the
+    // file is its standard input.
+    bool typedInput = false;
+    bool inputEnds = true; // typed input ends (EOF) after its last line; false: stays open
+    // The processor time it gets once two runs before it in the batch ran
+    // out of theirs (0: no shorter limit).
+    int shortCpuMilliseconds = 0;
+    std::string stdoutFile{}; // where its standard output is kept
+    std::string stderrFile{}; // empty: standard error is dropped
     Limits limits;
     bool stopOnFailure = false; // a build: skip the rest when it fails
     // Traced (ptrace) to read its peak address space as it exits. Off for a

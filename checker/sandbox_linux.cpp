@@ -2,6 +2,8 @@
 // for the limits, and the executor that runs a batch inside the sandbox.
 #include "checker/sandbox.h"
 
+#include "checker/run_input_linux.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace sandbox {
@@ -170,6 +173,8 @@ bool writeBatch(const std::string &path, const Batch &batch, bool confined, std:
             << "\n";
         out << "stop " << (run.stopOnFailure ? 1 : 0) << "\n";
         out << "watch " << (run.watchMemory ? 1 : 0) << "\n";
+        out << "typed " << (run.typedInput ? 1 : 0) << " " << (run.inputEnds ? 1 : 0) << "\n";
+        out << "cpu " << l.cpuMilliseconds << " " << run.shortCpuMilliseconds << "\n";
         for (const std::string &part : run.argv) {
             if (!oneLine(part)) {
                 *why = "an argument with a newline in it";
@@ -221,6 +226,15 @@ bool readBatch(const std::string &path, std::vector<Run> *runs, bool *confined)
             runs->back().stopOnFailure = value == "1";
         } else if (key == "watch") {
             runs->back().watchMemory = value == "1";
+        } else if (key == "typed") {
+            std::istringstream fields(value);
+            int typed = 0, ends = 1;
+            fields >> typed >> ends;
+            runs->back().typedInput = typed == 1;
+            runs->back().inputEnds = ends == 1;
+        } else if (key == "cpu") {
+            std::istringstream fields(value);
+            fields >> runs->back().limits.cpuMilliseconds >> runs->back().shortCpuMilliseconds;
         }
     }
     return true;
@@ -232,7 +246,12 @@ void writeOutcome(std::ostream &out, const Outcome &o)
         << o.cpuTimeUsedUp << " " << o.outputCapped << " " << o.fileSizeSignal << " "
         << o.fileAtSizeLimit << " " << o.peakMemory << " " << o.allocationFailed << " "
         << o.processesAtEnd << " " << o.hasInput << " " << o.inputOffset << " " << o.inputSize
-        << " " << o.seconds << " " << o.error << "\n";
+        << " " << o.seconds << " " << o.waitingForInput << " " << o.waitingKnown << " "
+        << o.cpuSeconds << " " << o.cutShort << " " << o.inputPlaces.size();
+    for (long long place : o.inputPlaces) {
+        out << " " << place;
+    }
+    out << " " << o.error << "\n";
 }
 
 bool readOutcome(const std::string &line, Outcome *o)
@@ -241,7 +260,14 @@ bool readOutcome(const std::string &line, Outcome *o)
     in >> o->started >> o->exitStatus >> o->signal >> o->timedOut >> o->cpuTimeUsedUp >>
         o->outputCapped >> o->fileSizeSignal >> o->fileAtSizeLimit >> o->peakMemory >>
         o->allocationFailed >> o->processesAtEnd >> o->hasInput >> o->inputOffset >> o->inputSize >>
-        o->seconds;
+        o->seconds >> o->waitingForInput >> o->waitingKnown >> o->cpuSeconds >> o->cutShort;
+    size_t places = 0;
+    in >> places;
+    for (size_t i = 0; i < places && in; i++) {
+        long long place = 0;
+        in >> place;
+        o->inputPlaces.push_back(place);
+    }
     if (!in) {
         return false;
     }
@@ -532,7 +558,68 @@ void drain(Sink *sink, long long cap)
     _exit(127);
 }
 
-Outcome runOne(const Run &run, bool confined, int signals)
+// The run's standard streams: the input file, or the case's input typed on
+// a terminal (with the output on another one), and pipes for the rest.
+struct Streams {
+    int input = -1;      // the descriptor the run gets as 0
+    int output = -1;     // as 1
+    int outputRead = -1; // the checker's end of it
+    std::unique_ptr<InputFeed> feed{};
+};
+
+bool openStreams(const Run &run, Outcome *outcome, Streams *streams)
+{
+    if (!run.typedInput || run.stdinFile.empty()) {
+        streams->input =
+            open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (streams->input < 0) {
+            outcome->error = "cannot open " + run.stdinFile;
+            return false;
+        }
+        struct stat inputInfo {};
+        fstat(streams->input, &inputInfo);
+        outcome->hasInput = !run.stdinFile.empty();
+        outcome->inputSize = inputInfo.st_size;
+        return true;
+    }
+    std::ifstream file(run.stdinFile, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file && !file.eof()) {
+        outcome->error = "cannot open " + run.stdinFile;
+        return false;
+    }
+    outcome->hasInput = true;
+    outcome->inputSize = static_cast<long long>(bytes.size());
+    int master = -1, slave = -1;
+    int outMaster = -1, outSlave = -1;
+    if (openRawTerminal(&master, &slave) && openRawTerminal(&outMaster, &outSlave)) {
+        streams->input = slave;
+        streams->output = outSlave;
+        streams->outputRead = outMaster;
+        // The feed keeps the program's side of the input open too, to see
+        // what it has not taken yet.
+        streams->feed = std::make_unique<InputFeed>(bytes, run.inputEnds, master, dup(slave));
+        return true;
+    }
+    // No terminal here: the same feed through a pipe (prompts are then
+    // placed only as well as the program flushes them).
+    for (int fd : {master, slave, outMaster, outSlave}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        outcome->error = "no pipes";
+        return false;
+    }
+    fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+    streams->input = pipeFds[0];
+    streams->feed = std::make_unique<InputFeed>(bytes, run.inputEnds, pipeFds[1], dup(pipeFds[0]));
+    return true;
+}
+
+Outcome runOne(const Run &run, bool confined, int signals, bool cut)
 {
     Outcome outcome;
     bool asRoot = geteuid() == 0;
@@ -542,23 +629,23 @@ Outcome runOne(const Run &run, bool confined, int signals)
     if (asRoot) {
         giveTree(run.dir, kRunUser);
     }
-    int input =
-        open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        outcome.error = "cannot open " + run.stdinFile;
+    Streams streams;
+    if (!openStreams(run, &outcome, &streams)) {
         return outcome;
     }
-    struct stat inputInfo {};
-    fstat(input, &inputInfo);
-    outcome.hasInput = !run.stdinFile.empty();
-    outcome.inputSize = inputInfo.st_size;
+    int input = streams.input;
+    InputFeed *feed = streams.feed.get();
     Sink out, err;
-    int outPipe[2], errPipe[2], reportPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 ||
+    int outPipe[2] = {-1, -1}, errPipe[2], reportPipe[2];
+    if ((streams.output < 0 && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0 ||
         pipe2(reportPipe, O_CLOEXEC) != 0) {
         close(input);
         outcome.error = "no pipes";
         return outcome;
+    }
+    if (streams.output >= 0) {
+        outPipe[0] = streams.outputRead;
+        outPipe[1] = streams.output;
     }
     out.fd = outPipe[0];
     err.fd = errPipe[0];
@@ -572,12 +659,35 @@ Outcome runOne(const Run &run, bool confined, int signals)
     close(outPipe[1]);
     close(errPipe[1]);
     close(reportPipe[1]);
+    if (feed != nullptr) {
+        // Only the program holds its side of the terminal now (the feed
+        // keeps a copy of its own).
+        close(input);
+        input = -1;
+    }
     fcntl(out.fd, F_SETFL, O_NONBLOCK);
     fcntl(err.fd, F_SETFL, O_NONBLOCK);
 
+    // The processor time it may use: the case's, or the shorter limit once
+    // the batch's runs keep running out of it. The wall-clock limit stays
+    // as the room for a busy machine, shortened in proportion.
+    int cpuMilliseconds = run.limits.cpuMilliseconds;
+    double wallSeconds = run.limits.wallMilliseconds / 1000.0;
+    if (cut && run.shortCpuMilliseconds > 0 &&
+        (cpuMilliseconds == 0 || run.shortCpuMilliseconds < cpuMilliseconds)) {
+        if (cpuMilliseconds > 0) {
+            wallSeconds = wallSeconds * run.shortCpuMilliseconds / cpuMilliseconds;
+        }
+        cpuMilliseconds = run.shortCpuMilliseconds;
+        outcome.cutShort = true;
+    }
+    // A run that waits for input beyond the case's is stopped after this.
+    const double grace = 0.1;
+
     bool exited = false, traced = false;
     int status = 0;
-    double deadline = start + run.limits.wallMilliseconds / 1000.0;
+    rusage usage{};
+    double deadline = start + wallSeconds;
     while (child > 0 && !exited) {
         pollfd fds[3] = {{signals, POLLIN, 0}, {out.fd, POLLIN, 0}, {err.fd, POLLIN, 0}};
         double left = deadline - now();
@@ -585,19 +695,59 @@ Outcome runOne(const Run &run, bool confined, int signals)
             outcome.timedOut = true;
             break;
         }
-        int ready = poll(fds, 3, static_cast<int>(left * 1000) + 1);
+        // The feed and the processor time are looked at every few
+        // milliseconds, the feed every half millisecond while it gives
+        // lines (a line costs the program about that much in waiting).
+        double wait = left;
+        if (feed != nullptr) {
+            wait = std::min(wait, feed->busy() ? 0.0005 : 0.005);
+        }
+        if (cpuMilliseconds > 0) {
+            wait = std::min(wait, 0.02);
+        }
+        timespec pause = {
+            static_cast<time_t>(wait),
+            static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+        int ready = ppoll(fds, 3, &pause, nullptr);
         if (ready < 0 && errno != EINTR) {
             break;
         }
-        if (out.fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+        if (out.fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
             drain(&out, run.limits.outputBytes);
         }
-        if (err.fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP)) != 0) {
+        if (err.fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
             drain(&err, run.limits.outputBytes);
         }
         if (out.over || err.over) {
             outcome.outputCapped = true;
             break;
+        }
+        if (cpuMilliseconds > 0) {
+            double used = processorSeconds(child);
+            if (used * 1000 > cpuMilliseconds) {
+                outcome.cpuTimeUsedUp = true;
+                break;
+            }
+        }
+        if (feed != nullptr && (fds[0].revents & POLLIN) == 0) {
+            InputFeed::State state = feed->check(child, now(), grace);
+            if (state == InputFeed::State::wantsNext) {
+                // It waits: what it wrote before is all there now, so the
+                // next line's place is after all of it (a read of the
+                // terminal's other side waits for what is being handed on).
+                while (out.fd >= 0 && !out.over) {
+                    errno = 0;
+                    drain(&out, run.limits.outputBytes);
+                    if (errno == EAGAIN) {
+                        break;
+                    }
+                }
+                feed->giveNext(child, out.kept);
+            } else if (state == InputFeed::State::waitedTooLong) {
+                outcome.waitingForInput = true;
+                outcome.timedOut = true;
+                break;
+            }
         }
         if ((fds[0].revents & POLLIN) == 0) {
             continue;
@@ -606,7 +756,7 @@ Outcome runOne(const Run &run, bool confined, int signals)
         while (read(signals, &info, sizeof info) > 0) {
         }
         int got;
-        while (!exited && (got = waitpid(child, &status, WNOHANG | __WALL)) > 0) {
+        while (!exited && (got = wait4(child, &status, WNOHANG | __WALL, &usage)) > 0) {
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
                 exited = true;
             } else if (WIFSTOPPED(status)) {
@@ -632,6 +782,13 @@ Outcome runOne(const Run &run, bool confined, int signals)
         }
     }
     outcome.seconds = now() - start;
+    if (feed != nullptr && child > 0 && !exited) {
+        // Stopped at a limit: was it waiting for input just then?
+        outcome.waitingForInput =
+            outcome.waitingForInput ||
+            (!outcome.cpuTimeUsedUp && !outcome.outputCapped && feed->waitingNow(child));
+    }
+    outcome.waitingKnown = feed != nullptr;
     if (exited) {
         // The run itself is gone (reaped); what it left is now this
         // process's children, zombies included. Most runs leave nothing,
@@ -645,10 +802,12 @@ Outcome runOne(const Run &run, bool confined, int signals)
     }
     if (child > 0 && !exited) {
         kill(child, SIGKILL);
-        while (waitpid(child, &status, __WALL) == child && WIFSTOPPED(status)) {
+        while (wait4(child, &status, __WALL, &usage) == child && WIFSTOPPED(status)) {
             ptrace(PTRACE_CONT, child, nullptr, 0);
         }
     }
+    outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     killEverything(confined);
     int startError = 0;
     if (read(reportPipe[0], &startError, sizeof startError) == sizeof startError) {
@@ -681,19 +840,26 @@ Outcome runOne(const Run &run, bool confined, int signals)
             fclose(sink->file);
         }
     }
-    outcome.inputOffset = lseek(input, 0, SEEK_CUR);
-    close(input);
+    if (feed != nullptr) {
+        outcome.inputOffset = feed->consumed();
+        outcome.inputPlaces = feed->places();
+    } else {
+        outcome.inputOffset = lseek(input, 0, SEEK_CUR);
+        close(input);
+    }
     if (asRoot) {
         giveTree(run.dir, 0);
     }
     if (outcome.started) {
-        if (WIFEXITED(status) && !outcome.timedOut && !outcome.outputCapped) {
+        // Stopped by this executor (time, output): no status of its own.
+        bool stopped = outcome.timedOut || outcome.outputCapped || outcome.cpuTimeUsedUp;
+        if (WIFEXITED(status) && !stopped) {
             outcome.exitStatus = WEXITSTATUS(status);
-        } else if (WIFSIGNALED(status) && !outcome.timedOut && !outcome.outputCapped) {
+        } else if (WIFSIGNALED(status) && !stopped) {
             outcome.signal = WTERMSIG(status);
         }
         outcome.fileSizeSignal = outcome.signal == SIGXFSZ;
-        outcome.cpuTimeUsedUp = outcome.signal == SIGXCPU;
+        outcome.cpuTimeUsedUp = outcome.cpuTimeUsedUp || outcome.signal == SIGXCPU;
         outcome.fileAtSizeLimit =
             run.limits.fileSize > 0 && anyFileAtLeast(run.dir, run.limits.fileSize);
         if (!run.stderrFile.empty()) {
@@ -903,12 +1069,20 @@ int executorMain(int argc, char **argv)
     int signals = signalfd(-1, &childSignal, SFD_NONBLOCK | SFD_CLOEXEC);
     std::ofstream results(argv[3]);
     bool skip = false;
+    int timeouts = 0;
     for (const Run &run : runs) {
         Outcome outcome;
         if (skip) {
             outcome.error = "skipped";
         } else {
-            outcome = runOne(run, ownNamespace, signals);
+            outcome = runOne(run, ownNamespace, signals, timeouts >= 2);
+            // Once two runs have run out of their time (processor or wall
+            // clock, not waiting for input), the rest get the shorter limit
+            // their cases allow.
+            timeouts += outcome.cpuTimeUsedUp || (outcome.timedOut && !outcome.waitingForInput &&
+                                                  !outcome.outputCapped)
+                            ? 1
+                            : 0;
             if (ownNamespace) {
                 emptyPrivateTmp();
             }

@@ -17,6 +17,7 @@ Outcome outcomeOf(const harness::Result &result)
     outcome.cpuTimeUsedUp = result.cpuLimited;
     outcome.processLimitMessage = result.processLimited;
     outcome.seconds = result.seconds;
+    outcome.cpuSeconds = result.cpuSeconds;
     outcome.inputOffset = result.inputRead;
     if (!result.timedOut) {
         // NTSTATUS error codes (0xC...) are the exceptions that ended a

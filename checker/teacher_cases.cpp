@@ -56,6 +56,8 @@ bool parseTeacherCase(const std::string &text, const std::string &name, std::str
                       harness::Case *row, std::string *problem)
 {
     row->name = kTeacherPrefix + name;
+    // Judge data is read with while (scanf(...) != EOF): its input ends.
+    row->inputEnds = true;
     std::string description;
     std::string *block = nullptr;
     bool noNewline = false, crlfBlock = false;

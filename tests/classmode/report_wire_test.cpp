@@ -45,9 +45,15 @@ Report fullReport(const std::vector<harness::Case> &table)
                   .seconds = 0.125,
                   .cpuSeconds = 1.5,
                   .inputRead = 4096,
+                  .waitingForInput = true,
+                  .waitingKnown = true,
+                  .inputPlaces = {3, 70000},
+                  .cutShort = true,
                   .memoryLimited = true,
                   .processLimited = true,
-                  .cpuLimited = true};
+                  .cpuLimited = true,
+                  .stoppedIdle = true,
+                  .startError = 193};
     run.verdict.passed = false;
     run.verdict.cause = "files";
     run.verdict.notes = {"line-ending", ""};
@@ -114,6 +120,10 @@ TEST(ReportWire, GivesBackEveryField)
     EXPECT_EQ(result.seconds, 0.125);
     EXPECT_EQ(result.cpuSeconds, 1.5);
     EXPECT_EQ(result.inputRead, 4096);
+    EXPECT_TRUE(result.waitingForInput && result.waitingKnown && result.cutShort &&
+                result.stoppedIdle);
+    EXPECT_EQ(result.inputPlaces, (std::vector<long long>{3, 70000}));
+    EXPECT_EQ(result.startError, 193);
     EXPECT_FALSE(run.verdict.passed);
     EXPECT_EQ(run.verdict.cause, "files");
     EXPECT_EQ(run.verdict.notes, sent.runs[0].verdict.notes);

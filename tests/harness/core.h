@@ -75,6 +75,12 @@ struct Case {
     // The {} let a row leave any field out without a warning.
     std::string name{}; // what the row proves, as an identifier
     std::string input{};
+    // Standard input ends (EOF) after the given lines; false: it stays open,
+    // as a terminal's does, and a version that waits for more is told so.
+    // A course row ends its input where the course's own program reads to
+    // the end (the suite checks that against the program); a teacher's or
+    // an imported case always does (teacher_cases.cpp).
+    bool inputEnds = false;
     Files before{};
     std::string output{}; // with "\n" for every console newline
     int status = 0;
@@ -88,6 +94,10 @@ struct Case {
     bool readsNoInput = false;
     // Set for an output judged by its shape; output is then one example.
     Judge judge = nullptr;
+    // The processor time the course's own program takes for this row, built
+    // as the self-check builds a source (-O0), when it is more than a few
+    // milliseconds: the row's time limit is made from it.
+    double courseSeconds = 0;
 };
 
 struct Result {
@@ -104,6 +114,15 @@ struct Result {
     // Bytes of standard input the program took from the file it was given
     // (its runtime reads ahead, so any read at all shows here).
     long long inputRead = 0;
+    // Whether it was waiting for input, all of the case's taken, when it was
+    // stopped, and whether that was watched at all (waitingKnown).
+    bool waitingForInput = false;
+    bool waitingKnown = false;
+    // Typed input (the self-check on Linux): the output offset at which each
+    // line was typed, that is, how much had been written when the program
+    // waited for it.
+    std::vector<long long> inputPlaces{};
+    bool cutShort = false; // ran with the limit shortened after repeated timeouts
     // What the limits of a confined run reported (Windows: the Job Object's
     // messages).
     bool memoryLimited = false;  // an allocation went past the memory limit
@@ -138,6 +157,10 @@ struct Setup {
     // many seconds (it waits for something a file as input never blocks
     // on, such as a key); 0: never.
     double idleStopSeconds = 0;
+    // Standard input a pipe that stays open after the input (native only):
+    // a program that then waits for more is stopped at once, with
+    // Result::waitingForInput set.
+    bool keepInputOpen = false;
 };
 
 // How the programs under test are run; set from the command line by the

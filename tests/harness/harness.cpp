@@ -106,7 +106,25 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 
 ::testing::AssertionResult checkRun(const std::string &name, const Case &row, const Setup &setup)
 {
-    return checkResult(row, runProgram(name, row.input, row.before, setup));
+    ::testing::AssertionResult checked =
+        checkResult(row, runProgram(name, row.input, row.before, setup));
+    if (!checked || !settings().launcher.empty() || setup.closedStream == 0) {
+        return checked;
+    }
+    // Natively, the row's inputEnds is what the program needs: with the
+    // input kept open after the row's bytes, it ends by itself exactly when
+    // the row says the input stays open.
+    Setup open = setup;
+    open.keepInputOpen = true;
+    Result kept = runProgram(name, row.input, row.before, open);
+    if (kept.waitingForInput != row.inputEnds) {
+        return ::testing::AssertionFailure()
+               << "case " << row.name << ": with its input kept open the program "
+               << (kept.waitingForInput ? "waits for more, so the row needs .inputEnds = true"
+                                        : "ends by itself, so the row's input stays open "
+                                          "(.inputEnds = false)");
+    }
+    return checked;
 }
 
 } // namespace harness

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,6 +81,36 @@ void confineChild(int seconds, bool launched, bool fileSizeSet)
     }
     setLimit(RLIMIT_NPROC, 512);
     setLimit(RLIMIT_CORE, 0);
+}
+
+// True when the process sleeps in a read of its standard input
+// (/proc/PID/syscall: read, readv or pread on descriptor 0).
+bool blockedReadingInput(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/syscall", pid);
+    FILE *file = fopen(path, "r");
+    if (file == nullptr) {
+        return false;
+    }
+    long number = -1;
+    unsigned long fd = 1;
+    int got = fscanf(file, "%ld %lx", &number, &fd);
+    fclose(file);
+#if defined(__x86_64__)
+    bool reading = number == 0 || number == 17 || number == 19;
+#elif defined(__aarch64__)
+    bool reading = number == 63 || number == 65 || number == 67;
+#else
+    bool reading = false;
+#endif
+    return got == 2 && reading && fd == 0;
+}
+
+int queuedIn(int fd)
+{
+    int count = 0;
+    return ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
 }
 
 } // namespace
@@ -278,7 +309,22 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         setup.prepare(dir);
     }
 
-    int inFd = inputFile(input);
+    // Kept open: the pipe's reading end stays here too, to count what the
+    // program has not taken.
+    int inFd = -1, inWriter = -1;
+    size_t inWritten = 0;
+    if (setup.keepInputOpen) {
+        int inPipe[2];
+        if (pipe2(inPipe, O_CLOEXEC) != 0) {
+            throw std::runtime_error("cannot make pipes");
+        }
+        inFd = inPipe[0];
+        inWriter = inPipe[1];
+        fcntl(inWriter, F_SETFL, O_NONBLOCK);
+    } else {
+        inFd = inputFile(input);
+    }
+    double waitingSince = -1;
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make pipes");
@@ -358,6 +404,28 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
             kill(child, SIGKILL);
             break;
         }
+        if (inWriter >= 0) {
+            while (inWritten < input.size()) {
+                ssize_t put = write(inWriter, input.data() + inWritten, input.size() - inWritten);
+                if (put <= 0) {
+                    break;
+                }
+                inWritten += static_cast<size_t>(put);
+            }
+            bool waiting = !ended && inWritten == input.size() && queuedIn(inFd) == 0 &&
+                           blockedReadingInput(child);
+            if (!waiting) {
+                waitingSince = -1;
+            } else if (waitingSince < 0) {
+                waitingSince = now();
+            } else if (now() - waitingSince > 0.05) {
+                result.waitingForInput = true;
+                result.timedOut = true;
+                kill(-child, SIGKILL);
+                kill(child, SIGKILL);
+                break;
+            }
+        }
         pollfd watched[2];
         nfds_t count = 0;
         if (outFd >= 0) {
@@ -368,8 +436,9 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         }
         // With both pipes closed there is nothing to wait on but the end of
         // the program, which is looked for every few milliseconds.
-        int wait = count == 0 || ended ? std::min(static_cast<int>(left * 1000) + 1, 5)
-                                       : static_cast<int>(left * 1000) + 1;
+        int wait = count == 0 || ended || inWriter >= 0
+                       ? std::min(static_cast<int>(left * 1000) + 1, inWriter >= 0 ? 2 : 5)
+                       : static_cast<int>(left * 1000) + 1;
         int ready = poll(count > 0 ? watched : nullptr, count, wait);
         if (ready < 0 && errno != EINTR) {
             break;
@@ -410,8 +479,14 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     if (setup.outputTail > 0 && result.output.size() > setup.outputTail) {
         result.output.erase(0, result.output.size() - setup.outputTail);
     }
-    off_t offset = lseek(inFd, 0, SEEK_CUR);
-    result.inputRead = offset > 0 ? static_cast<long long>(offset) : 0;
+    if (inWriter >= 0) {
+        result.waitingKnown = true;
+        result.inputRead = static_cast<long long>(inWritten) - queuedIn(inFd);
+        close(inWriter);
+    } else {
+        off_t offset = lseek(inFd, 0, SEEK_CUR);
+        result.inputRead = offset > 0 ? static_cast<long long>(offset) : 0;
+    }
     close(inFd);
     if (WIFEXITED(waitStatus)) {
         result.status = WEXITSTATUS(waitStatus);

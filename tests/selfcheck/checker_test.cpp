@@ -445,6 +445,28 @@ TEST(Session, TypedInputFollowsItsPrompt)
               "        " + prompt + "\n        5\n        5是正数\n");
     // Output with a colon but no input is shown as it is.
     EXPECT_EQ(selfcheck::session("文件内容：AB\n", "", false), "        文件内容：AB\n");
+    // A heading that ends in a colon, before a line that prompts itself, is
+    // no prompt; nor is a colon followed by a menu of numbered choices.
+    EXPECT_EQ(selfcheck::session("请输入2名学生的成绩：\n第1名学生成绩：第2名学生成绩：\n统计\n",
+                                 "55\n60\n", false),
+              "        请输入2名学生的成绩：\n        第1名学生成绩：55\n"
+              "        第2名学生成绩：\n        60\n        统计\n");
+    // The newline of a heading of the results comes after the last answer.
+    EXPECT_EQ(selfcheck::session("第1名学生成绩：\n分数段统计：\n0-59分：1人\n", "55\n", false),
+              "        第1名学生成绩：55\n        \n        分数段统计：\n        0-59分：1人\n");
+    EXPECT_EQ(selfcheck::session("请输入两个整数：请选择运算：0-加 1-减 2-乘 3-除：结果：3\n",
+                                 "7 2\n3\n", false),
+              "        请输入两个整数：7 2\n        请选择运算：0-加 1-减 2-乘 3-除：3\n"
+              "        结果：3\n");
+}
+
+// Natively the run says where each line was typed: the line goes exactly
+// there, whatever the output looks like, and a line never read is not shown.
+TEST(Session, TypedInputGoesWhereTheRunTookIt)
+{
+    std::vector<long long> places = {0, 7};
+    EXPECT_EQ(selfcheck::session("Heading:Next:Done\n", "1\n2\n3\n", false, &places),
+              "        1\n        Heading2\n        :Next:Done\n");
 }
 
 TEST(Report, ExitStatusFollowsTheBasicCasesOnly)

@@ -19,6 +19,7 @@ trap 'rm -rf "$work"' EXIT
 charset=-fexec-charset=GB18030
 case $source in */encoding-utf8/*) charset= ;; esac
 
+started=$(date +%s)
 if [ "$mode" = wine ]; then
     i686-w64-mingw32-g++ -std=c++20 -finput-charset=UTF-8 $charset -static \
         "$source" -o "$work/$program.exe" || exit 1
@@ -38,6 +39,8 @@ causes=$(grep -oE '"tier":"basic","description":"([^"\\]|\\.)*","passed":false,"
 expected_causes=""
 [ "$cause" != - ] && expected_causes="$cause "
 
+elapsed=$(($(date +%s) - started))
+
 failed=0
 if [ "$mode" = native ] && [ -n "$charset" ]; then
     warned=$(grep -oE '"warnings":\[[^]]*\]' <<< "$json" | grep -oE '"code":"[a-z0-9-]+"' |
@@ -47,6 +50,11 @@ if [ "$mode" = native ] && [ -n "$charset" ]; then
         echo "warnings: '${warned}', expected '${expected_warnings}'"
         failed=1
     fi
+fi
+# Natively a check of any version, a looping one too, ends within 20 s.
+if [ "$mode" = native ] && [ "$elapsed" -gt 20 ]; then
+    echo "the check took $elapsed s, more than 20 s"
+    failed=1
 fi
 if [ "$got" != "$status" ]; then
     echo "exit status $got, expected $status"

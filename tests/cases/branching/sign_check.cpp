@@ -58,6 +58,7 @@ const Case cases[] = {
      .description = "0.7：只读0，输入的数是0"},
     {.name = "no_newline_after_the_number",
      .input = "42",
+     .inputEnds = true,
      .output = prompt + "42是正数\n",
      .description = "42后面没有换行：是正数"},
 };
@@ -101,6 +102,7 @@ const Case rejections[] = {
      .tier = harness::Tier::robust,
      .description = "只输入负号：输入错误"},
     {.name = "nothing_typed",
+     .inputEnds = true,
      .output = rejected,
      .tier = harness::Tier::robust,
      .description = "什么都没输入：输入错误"},

@@ -76,6 +76,7 @@ const Case cases[] = {
      .tier = harness::Tier::robust,
      .description = "输入字母：输入错误"},
     {.name = "no_input_is_rejected",
+     .inputEnds = true,
      .output = rejected,
      .tier = harness::Tier::robust,
      .description = "什么都没输入：输入错误"},

@@ -1,6 +1,7 @@
-// A student's letter_grade that asks again until the score is valid: once
-// the input is used up (or at a letter, which scanf leaves in the input)
-// the question repeats forever, each time without a newline.
+// A student's letter_grade that asks again until the score is valid: at a
+// letter, which scanf leaves in the input, or once an input that ends is
+// used up, the question repeats forever, each time without a newline (at a
+// score out of range, typed on a terminal, it waits for another).
 #include <cstdio>
 
 int main()
