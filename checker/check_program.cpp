@@ -236,13 +236,14 @@ sandbox::Limits buildLimits()
     sandbox::Limits limits;
     limits.wallMilliseconds = buildTimeLimit * 1000;
     limits.cpuSeconds = 60;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    limits.addressSpace = 0; // the sanitized executor's own allocations between fork and exec
+#else
     limits.addressSpace = 2048LL << 20;
+#endif
     limits.fileSize = 256LL << 20;
     limits.openFiles = 256;
     limits.processes = 32;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    limits.addressSpace = 0; // the sanitized executor's own allocations between fork and exec
-#endif
     return limits;
 }
 

@@ -536,6 +536,7 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
         words.insert(words.end(), {"--cases", casesFolder});
     }
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (std::string &word : words) {
         argv.push_back(word.data());
     }

@@ -149,7 +149,7 @@ void printWarnings(Console &console, const selfcheck::Report &report)
 // its tier (basic cases run first). The confinement's notice comes first
 // when it is known by then (*noticed says whether it was printed).
 std::function<void(const selfcheck::CaseRun &)>
-caseLines(Console &console, const selfcheck::Report &report, std::shared_ptr<bool> noticed)
+caseLines(Console &console, const selfcheck::Report &report, const std::shared_ptr<bool> &noticed)
 {
     auto headed = std::make_shared<std::array<bool, 2>>();
     return [&console, &report, headed, noticed](const selfcheck::CaseRun &run) {

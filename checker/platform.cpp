@@ -57,10 +57,9 @@ bool readFile(const std::string &path, std::string *bytes, size_t cap, bool *who
         return false;
     }
     char buffer[65536];
-    ssize_t got = 0;
     bool ok = true;
     while (bytes->size() < cap) {
-        got = read(fd, buffer, std::min(sizeof buffer, cap - bytes->size()));
+        ssize_t got = read(fd, buffer, std::min(sizeof buffer, cap - bytes->size()));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -159,7 +158,7 @@ EntryKind entryKind(const std::string &path)
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         return EntryKind::folder;
     }
-    return attributes & FILE_ATTRIBUTE_DEVICE ? EntryKind::other : EntryKind::file;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::other : EntryKind::file;
 }
 
 bool isRegularFile(const std::string &path)

@@ -26,11 +26,11 @@ const size_t detailedCauses = 4;
 const size_t namedCases = 8;
 // The session view is made from the first bytes of the output: the place
 // of the answers matters at the start, the end is in the actual output.
-const size_t sessionSource = 64 * 1024;
+const size_t sessionSource = size_t(64) << 10;
 // The JSON: the first and last bytes of each text, and of its hex form.
-const size_t jsonHead = 16 * 1024;
-const size_t jsonTail = 4 * 1024;
-const size_t jsonHexHead = 2 * 1024;
+const size_t jsonHead = size_t(16) << 10;
+const size_t jsonTail = size_t(4) << 10;
+const size_t jsonHexHead = size_t(2) << 10;
 const size_t jsonHexTail = 512;
 
 std::string integer(long long value)
@@ -85,16 +85,20 @@ size_t boundary(const std::string &text, bool utf8, size_t from, size_t at)
 struct Context {
     const Report &report;
     const CaseRun &run;
+    // cppcheck-suppress unusedStructMember ; read by the catalogue's lambdas
     const std::string &expected; // the console output the case expects on the host
 };
 
 // A text of the catalogue: fixed, or made from the case.
 class Text {
   public:
-    Text(const char *fixed) : fixed_(fixed)
+    // Implicit, so that a catalogue row reads as its text or its lambda.
+    // cppcheck-suppress noExplicitConstructor
+    Text(const char *fixed) : fixed_(fixed) // NOLINT(google-explicit-constructor)
     {
     }
-    template <typename Make> Text(Make make) : make_(make)
+    // cppcheck-suppress noExplicitConstructor
+    template <typename Make> Text(Make make) : make_(make) // NOLINT(google-explicit-constructor)
     {
     }
     std::string operator()(const Context &context) const
@@ -218,6 +222,9 @@ std::string habitFix(const Context &c)
 
 // The catalogue. A new cause is one row here (and the judge's rule that
 // gives its code).
+// Made before main, from literals and lambdas; a failed allocation there
+// ends the program, which is all it could do.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const Cause catalogue[] = {
     {causeTrailingSpace, "行末空格",
      [](const Context &c) {
@@ -252,7 +259,8 @@ const Cause catalogue[] = {
     {causeEncodingUtf8, "编码是 UTF-8，不是 GBK",
      "输出是 UTF-8 编码，不是 GBK：程序编译时没有设置 GBK 执行字符集，中文在代码页 936 的控制台上"
      "会显示成乱码。",
-     "g++/MinGW：编译命令加上 -fexec-charset=GB18030（源文件是 UTF-8 时再加 -finput-charset=UTF-8）。"
+     "g++/MinGW：编译命令加上 -fexec-charset=GB18030（源文件是 UTF-8 时再加 "
+     "-finput-charset=UTF-8）。"
      "Visual Studio：项目属性 → C/C++ → 命令行 → 其他选项加 /source-charset:utf-8 "
      "/execution-charset:.936。Dev-C++：工具 → 编译选项 → “编译时加入以下命令”加 "
      "-fexec-charset=GB18030，或把源文件另存为 ANSI 编码。"},
@@ -373,6 +381,7 @@ struct HintRow {
     const char *text;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): made before main, as the catalogue
 const HintRow hintRows[] = {
     {"pause-getch",
      [](const Report &r) {
@@ -427,6 +436,7 @@ std::vector<std::string> excerptLines(const std::string &text, bool utf8, const 
     std::reverse(tails.begin(), tails.end());
     size_t tailStart = tails.empty() ? text.size() : tails.front();
     std::vector<std::string> out;
+    out.reserve(heads.size() + tails.size() + 1);
     auto lineAt = [&](size_t start) {
         size_t newline = text.find('\n', start);
         size_t stop = newline == std::string::npos ? text.size() : newline + 1;
@@ -694,7 +704,8 @@ std::string fileProblems(const Report &report, const CaseRun &run)
                    " 字节）\n";
             break;
         case FileProblem::Extra:
-            out += "    文件 " + name + "：不该有（" + count(static_cast<size_t>(problem.actualSize)) + " 字节）\n";
+            out += "    文件 " + name + "：不该有（" +
+                   count(static_cast<size_t>(problem.actualSize)) + " 字节）\n";
             break;
         case FileProblem::OtherKind:
             out += "    " + name + "：期望和实际不是同一种（文件/文件夹）\n";
@@ -1271,8 +1282,7 @@ std::string jsonReport(const Report &report)
         size_t sessionLeft = 0;
         std::string view = sessionView(
             cutBytes(result.output, run.verdict.actualUtf8, sessionSource, 0, &sessionLeft),
-            row.input, run.verdict.actualUtf8,
-            result.waitingKnown ? &result.inputPlaces : nullptr);
+            row.input, run.verdict.actualUtf8, result.waitingKnown ? &result.inputPlaces : nullptr);
         appendJsonString(&out, cutBytes(gbkText(view), true, jsonHead, jsonTail, &left));
         out += ",\"notes\":";
         appendJsonList(&out, run.verdict.notes);

@@ -93,8 +93,9 @@ bool blockedReadingInput(pid_t pid)
 #elif defined(__aarch64__)
     bool reading = number == 63 || number == 65 || number == 67;
 #else
-    bool reading = false;
+    bool reading = false; // no read call known for this architecture
 #endif
+    // cppcheck-suppress knownConditionTrueFalse ; false only where no read call is known
     return got == 2 && reading && fd == 0;
 }
 
