@@ -121,8 +121,7 @@ inline const char *classify(const Outcome &run, const Limits &limits)
         bool waiting = run.waitingKnown
                            ? run.waitingForInput
                            : run.hasInput && !run.cpuTimeUsedUp && run.inputSize > 0 &&
-                                 run.inputOffset >= run.inputSize &&
-                                 (run.cpuSeconds <= 0 || run.cpuSeconds <= 0.25 * run.seconds);
+                                 run.inputOffset >= run.inputSize;
         return waiting ? kTimeoutWaitingInput : kTimeoutRunning;
     }
     if (run.signal != 0 || run.exception != 0) {
