@@ -2,6 +2,7 @@
 
 #include "cases/cases.h"
 #include "check_program.h"
+#include "exercise.h"
 #include "checker/sandbox.h"
 #include "platform.h"
 #include "teacher_cases.h"
@@ -40,7 +41,8 @@ const int wineTimeLimit = 30;
 struct ClassArguments {
     std::string folder;
     std::string out;
-    std::string cases; // the teacher's cases
+    std::string cases;     // the teacher's cases
+    std::string exercises; // the teacher's exercises
 };
 
 struct FolderEntry {
@@ -122,7 +124,7 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
     for (const FolderEntry &entry : listFolder(path)) {
         std::string stem, extension;
         splitName(entry.name, &stem, &extension);
-        bool known = !entry.folder && cases::casesFor(stem) != nullptr;
+        bool known = !entry.folder && exerciseKnown(stem);
         bool source = extension == "cpp" || extension == "c";
         bool exe = extension == "exe";
         bool taken = false;
@@ -145,7 +147,7 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
             student.unmatched.push_back(nameAsUtf8(entry.name) + (entry.folder ? "/" : ""));
         }
     }
-    for (const std::string &program : cases::allPrograms()) {
+    for (const std::string &program : exerciseNames()) {
         bool found = false;
         for (const Submission &submission : student.submissions) {
             found = found || submission.program == program;
@@ -167,6 +169,7 @@ void checkSubmission(Submission *submission, const TeacherRows &teacher)
     report.host.windows = true;
 #endif
     report.timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
+    prepareExerciseReport(submission->program, &report);
     std::string work = makeTemporaryFolder();
     if (work.empty()) {
         report.built = false;
@@ -176,8 +179,9 @@ void checkSubmission(Submission *submission, const TeacherRows &teacher)
     try {
         Target target =
             prepareTarget(submission->program, absolutePath(submission->file), work, &report);
-        submission->rows = withTeacherCases(submission->program, teacher);
+        submission->rows = exerciseRows(submission->program, teacher);
         runChecks(target, submission->rows, work, &report);
+        applyExerciseRule(submission->program, &report);
     } catch (const std::exception &error) {
         report.built = false;
         report.buildOutput = std::string("self-check error: ") + error.what() + "\n";
@@ -335,6 +339,8 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
             arguments->out = argv[++i];
         } else if (word == "--cases" && i + 1 < argc) {
             arguments->cases = argv[++i];
+        } else if (word == "--exercises" && i + 1 < argc) {
+            arguments->exercises = argv[++i];
         } else {
             *problem = "不认识的参数：" + word;
             return false;
@@ -353,15 +359,17 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
 void classUsage(Console &console)
 {
     std::string self = selfName;
-    console.text("用法：" + self +
-                 " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹]\n"
-                 "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
-                 "  里面是 例子名.cpp 或 例子名.c");
+    console.text(
+        "用法：" + self +
+        " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
+        "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
+        "  里面是 例子名.cpp 或 例子名.c");
 #ifdef _WIN32
     console.text("（或 例子名.exe）");
 #endif
     console.text("。结果写到输出文件夹（默认是班级文件夹）的 class-report.csv 和 "
-                 "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n");
+                 "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n"
+                 "  --exercises 也检查教师的练习（见 README），另写 exercise-report.csv。\n");
 }
 
 } // namespace
@@ -423,6 +431,10 @@ int classMain(int argc, char **argv, Console &console)
     TeacherRows teacher;
     if (!arguments.cases.empty() && !loadTeacherCases(arguments.cases, &teacher, &problem)) {
         console.text("教师用例有误：" + problem + "\n");
+        return 2;
+    }
+    if (!arguments.exercises.empty() && !useExercises(arguments.exercises, &problem)) {
+        console.text("练习有误：" + problem + "\n");
         return 2;
     }
     std::vector<Student> students;
@@ -494,7 +506,9 @@ int classMain(int argc, char **argv, Console &console)
     std::string htmlPath = arguments.out + separator() + "class-report.html";
     std::string title = nameAsUtf8(arguments.folder);
     if (!writeFile(csvPath, classCsv(students)) ||
-        !writeFile(htmlPath, classHtml(students, strays, title, notice))) {
+        !writeFile(htmlPath, classHtml(students, strays, title, notice)) ||
+        (!arguments.exercises.empty() &&
+         !writeFile(arguments.out + separator() + "exercise-report.csv", exerciseCsv(students)))) {
         console.text("无法写入报告：");
         console.raw(arguments.out);
         console.text("\n");

@@ -857,6 +857,48 @@ std::string exerciseJson(const std::string &name, const Report &report)
     return out + "}";
 }
 
+std::string exerciseCsv(const std::vector<Student> &students)
+{
+    std::string out = "\xEF\xBB\xBF"; // the BOM, as in class-report.csv
+    out += "student,program,origin,compare";
+    for (int rule = 0; rule < kRuleCount; rule++) {
+        out += std::string(",") + ruleCode(static_cast<Rule>(rule));
+    }
+    out += ",score,score_total\r\n";
+    for (const Student &student : students) {
+        for (const Submission &submission : student.submissions) {
+            const Report &report = submission.report;
+            const Exercise *own = teacherExercise(submission.program);
+            out += csvCell(student.name) + "," + csvCell(submission.program) + ",";
+            out += own == nullptr         ? "built-in"
+                   : own->replacesBuiltin ? "teacher-replacing-built-in"
+                                          : "teacher";
+            out += std::string(",") + ruleCode(own == nullptr ? Rule::exact : own->rule);
+            std::vector<std::array<bool, kRuleCount>> table = passesByRule(report);
+            for (size_t rule = 0; rule < kRuleCount; rule++) {
+                bool all = report.built;
+                for (size_t i = 0; i < report.runs.size(); i++) {
+                    all = all && (report.runs[i].tier != harness::Tier::basic || table[i][rule]);
+                }
+                out += all ? ",pass" : ",fail";
+            }
+            int points = 0, total = 0;
+            for (const CaseRun &run : report.runs) {
+                if (run.tier == harness::Tier::basic) {
+                    int worth = 1;
+                    if (own != nullptr && own->weights.count(run.row->name) != 0) {
+                        worth = own->weights.at(run.row->name);
+                    }
+                    total += worth;
+                    points += run.verdict.passed ? worth : 0;
+                }
+            }
+            out += "," + std::to_string(points) + "," + std::to_string(total) + "\r\n";
+        }
+    }
+    return out;
+}
+
 bool exportExercise(const std::string &name, const std::string &dir, std::string *problem)
 {
     const std::vector<harness::Case> *rows = cases::casesFor(name);

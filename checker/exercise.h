@@ -93,6 +93,11 @@ std::string exerciseJson(const std::string &name, const Report &report);
 // The exercise's origin, as the report names it (GBK).
 std::string exerciseOrigin(const std::string &name);
 
+// The class check's table of the exercises (UTF-8 CSV): for each version
+// its origin, its rule, and whether it passes under each rule.
+struct Student;
+std::string exerciseCsv(const std::vector<Student> &students);
+
 // Writes the built-in example as the exercise folder DIR/NAME.
 bool exportExercise(const std::string &name, const std::string &dir, std::string *problem);
 

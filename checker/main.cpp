@@ -256,8 +256,9 @@ int check(Console &console, const Arguments &arguments)
     selfcheck::removeFolder(work);
     if (quiet) {
         std::string json = selfcheck::jsonReport(report);
-        if (!arguments.exercises.empty() && !json.empty() && json.back() == '}') {
-            json.insert(json.size() - 1, selfcheck::exerciseJson(arguments.program, report));
+        size_t end = json.rfind('}');
+        if (!arguments.exercises.empty() && end != std::string::npos) {
+            json.insert(end, selfcheck::exerciseJson(arguments.program, report));
         }
         console.raw(json);
     }
