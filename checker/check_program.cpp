@@ -233,6 +233,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.stdoutFile = numbered(io, i, ".out");
         run.stderrFile = numbered(io, i, ".err");
         run.limits = caseLimits(report->timeLimit);
+        if (report->memoryLimit > 0 && run.limits.addressSpace > 0) {
+            run.limits.addressSpace = report->memoryLimit; // an exercise's own limit
+        }
         batch.runs.push_back(run);
     }
     std::vector<sandbox::Outcome> outcomes;

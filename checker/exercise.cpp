@@ -129,7 +129,7 @@ bool readBounded(const std::string &path, const std::string &shown, std::string 
     }
     in.seekg(0);
     bytes->assign(static_cast<size_t>(size), '\0');
-    in.read(bytes->data(), size);
+    in.read(bytes->data(), static_cast<std::streamsize>(size));
     if (!in) {
         *problem = shown + "：无法读取";
         return false;
@@ -711,6 +711,7 @@ void prepareExerciseReport(const std::string &name, Report *report)
         report->timeLimit =
             underWine() ? std::max(own->timeSeconds, report->timeLimit) : own->timeSeconds;
     }
+    report->memoryLimit = own->memoryBytes;
     if (own->filesGiven) {
         report->host.ownTextFiles = true;
         for (const DataFile &file : own->files) {
@@ -893,7 +894,11 @@ std::string exerciseCsv(const std::vector<Student> &students)
                     points += run.verdict.passed ? worth : 0;
                 }
             }
-            out += "," + std::to_string(points) + "," + std::to_string(total) + "\r\n";
+            out += ',';
+            out += std::to_string(points);
+            out += ',';
+            out += std::to_string(total);
+            out += "\r\n";
         }
     }
     return out;

@@ -7,7 +7,8 @@
 //   title: 输入两个整数，输出它们的和
 //   time: 2                       (seconds a case may take; the checker's
 //                                  own limit when left out)
-//   memory: 64                    (MB; Linux only, 256 when left out)
+//   memory: 64                    (MB of address space, Linux only; the
+//                                  sandbox's 512 when left out)
 //   file: data.txt text           (a data file the program reads or
 //   file: data.bin binary          writes, and whether it is text)
 //   compare: exact                (or one of a judge's rules, see Rule)

@@ -4,9 +4,11 @@
 # a version would pass under it, a built-in example can be replaced, the
 # class check takes the exercises, and a malformed exercise gets one line
 # naming its file, line and fault.
-#   exercises_test.sh SELFCHECK PROJECT_DIR
+#   exercises_test.sh SELFCHECK PROJECT_DIR [sanitized]
+# A sanitized self-check leaves the address space open (the memory limit is
+# not checked then).
 set -uo pipefail
-selfcheck=$1 root=$2
+selfcheck=$1 root=$2 sanitized=${3:-}
 here=$root/tests/exercises
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,6 +68,17 @@ json=$("$selfcheck" --exercises ex sum_two sum_two.cpp --json)
 [ $? = 0 ] && grep -qF '"notes":["exact:trailing-space"]' <<< "$json" ||
     fail "hustoj: sum_two_space" "$json"
 sed -i 's/^compare: hustoj/compare: exact/' ex/sum_two/exercise.txt
+
+# The exercise's memory limit (64 MB) stops a version that fills 128 MB,
+# which the sandbox's own limit lets through.
+if [ -z "$sanitized" ]; then
+    cp "$versions/sum_two_hog.cpp" sum_two.cpp
+    json=$("$selfcheck" --exercises ex sum_two sum_two.cpp --json)
+    grep -qF '"name":"small","tier":"basic","description":"1 和 2：和是 3","passed":false,"cause":"memory-limit"' <<< "$json" ||
+        fail "memory: 64 does not stop 128 MB" "$json"
+    sed -i '/^memory:/d' ex/sum_two/exercise.txt
+    "$selfcheck" --exercises ex sum_two sum_two.cpp > /dev/null || fail "128 MB under the sandbox's limit" ""
+fi
 
 # A binary data file in hex, a missing file, a robust case's exit status.
 cp "$versions/bin_sum_right.cpp" bin_sum.cpp

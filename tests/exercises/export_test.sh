@@ -25,7 +25,10 @@ verdicts() {
 }
 exe=
 [ "$mode" = wine ] && exe=.exe
-names=$(run --help | sed -n '/^可以自测的例子/,/^教师的练习/p' | grep '^  ' | tr -s ' ' '\n')
+# The help lists the examples (GBK from selfcheck.exe).
+help=$(run --help)
+[ "$mode" = wine ] && help=$(iconv -f GBK -t UTF-8 <<< "$help")
+names=$(echo "$help" | sed -n '/^可以自测的例子/,/^教师的练习/p' | grep '^  ' | tr -s ' ' '\n')
 [ "$(wc -w <<< "$names")" = 34 ] || { echo "the help lists $(wc -w <<< "$names") examples"; exit 1; }
 for name in $names; do
     run --export "$name" exported > /dev/null || { echo "export of $name failed"; failed=1; }
