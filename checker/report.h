@@ -25,7 +25,8 @@ struct Report {
     std::string program;
     Host host;
     int timeLimit = 0; // seconds
-    long long memoryLimit = 0; // bytes of address space a case may use (Linux); 0: the sandbox's
+    // Bytes of address space a case may use (Linux); 0: the sandbox's own.
+    long long memoryLimit = 0;
     SourceHints hints;
     bool built = true;
     std::string buildOutput; // the compiler's message when the build failed
