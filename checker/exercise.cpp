@@ -418,7 +418,8 @@ bool hasBlank(const std::string &name)
     return name.empty() || name.find_first_of(" \t\r\n") != std::string::npos;
 }
 
-std::string caseText(const harness::Case &row, std::string *problem)
+// The case in the case grammar; false when it cannot be written.
+bool caseText(const harness::Case &row, std::string *text, std::string *problem)
 {
     std::string out = "=== case " + row.name + "\n";
     if (!row.description.empty()) {
@@ -440,7 +441,7 @@ std::string caseText(const harness::Case &row, std::string *problem)
         const char *judge = nameOfJudge(row.judge);
         if (judge == nullptr) {
             *problem = "用例 " + row.name + " 的判定没有名字";
-            return "";
+            return false;
         }
         out += std::string("judge: ") + judge + "\n";
     }
@@ -452,13 +453,14 @@ std::string caseText(const harness::Case &row, std::string *problem)
         for (const auto &[name, entry] : *files) {
             if (hasBlank(name) || (entry.kind == harness::Entry::Link && hasBlank(entry.bytes))) {
                 *problem = "用例 " + row.name + " 的文件名里有空白";
-                return "";
+                return false;
             }
             out += entryBlock(
                 std::string(files == &row.before ? "=== before " : "=== after ") + name, entry);
         }
     }
-    return out;
+    *text = out;
+    return true;
 }
 
 std::string listLine(const std::string &name)
@@ -763,11 +765,10 @@ std::string exerciseOrigin(const std::string &name)
 {
     const Exercise *own = teacherExercise(name);
     if (own == nullptr) {
-        return std::string("内置例子");
+        return "内置例子";
     }
-    return gbkOf(own->replacesBuiltin ? "教师的练习（" : "教师的练习（") +
-           gbkOf(nameAsUtf8(own->folder)) +
-           gbkOf(own->replacesBuiltin ? "），替换了同名的内置例子" : "）");
+    return "教师的练习（" + gbkOf(nameAsUtf8(own->folder)) +
+           (own->replacesBuiltin ? "），替换了同名的内置例子" : "）");
 }
 
 std::string exerciseSummary(const std::string &name, const Report &report)
@@ -914,10 +915,8 @@ bool exportExercise(const std::string &name, const std::string &dir, std::string
     std::string casesText = utf8Of("# " + name + " 的用例，由 --export 从内置例子导出\n");
     std::map<std::string, bool> files;
     for (const harness::Case &row : *rows) {
-        std::string why;
-        std::string text = caseText(row, &why);
-        if (!why.empty()) {
-            *problem = why;
+        std::string text;
+        if (!caseText(row, &text, problem)) {
             return false;
         }
         casesText += text;

@@ -46,7 +46,7 @@ std::string crlf(const std::string &text)
     return out;
 }
 
-std::string at(int line)
+std::string lineAt(int line)
 {
     return "第 " + std::to_string(line) + " 行：";
 }
@@ -94,7 +94,7 @@ bool readHeader(const std::string &line, int lineNumber, Block *block, std::stri
         block->fileName = parts[1];
         options = 2;
     } else {
-        *problem = at(lineNumber) + "不认识的块“" + gbkOf(line) + "”";
+        *problem = lineAt(lineNumber) + "不认识的块“" + gbkOf(line) + "”";
         return false;
     }
     bool file = block->kind == Block::before || block->kind == Block::after;
@@ -114,7 +114,8 @@ bool readHeader(const std::string &line, int lineNumber, Block *block, std::stri
             block->entry = harness::Entry::Link;
             block->linkTarget = parts[++i];
         } else {
-            *problem = at(lineNumber) + "块“" + gbkOf(line) + "”里不认识的“" + gbkOf(option) + "”";
+            *problem =
+                lineAt(lineNumber) + "块“" + gbkOf(line) + "”里不认识的“" + gbkOf(option) + "”";
             return false;
         }
     }
@@ -128,7 +129,7 @@ bool finishBlock(Block &block, ParsedCase *parsed, std::string *problem)
     std::string bytes;
     if (block.entry != harness::Entry::File) {
         if (block.text.find_first_not_of(" \t\r\n") != std::string::npos) {
-            *problem = at(block.line) + "文件夹、管道或链接的块里不能有内容";
+            *problem = lineAt(block.line) + "文件夹、管道或链接的块里不能有内容";
             return false;
         }
     } else if (block.hex) {
@@ -137,12 +138,12 @@ bool finishBlock(Block &block, ParsedCase *parsed, std::string *problem)
             if (isHexDigit(c)) {
                 digits += c;
             } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
-                *problem = at(block.line) + "hex 块里只能有十六进制数字和空白";
+                *problem = lineAt(block.line) + "hex 块里只能有十六进制数字和空白";
                 return false;
             }
         }
         if (digits.size() % 2 != 0) {
-            *problem = at(block.line) + "hex 块的数字个数是单数（每个字节两位）";
+            *problem = lineAt(block.line) + "hex 块的数字个数是单数（每个字节两位）";
             return false;
         }
         for (size_t i = 0; i < digits.size(); i += 2) {
@@ -183,7 +184,7 @@ bool readKey(const std::string &line, int lineNumber, ParsedCase *parsed, std::s
 {
     size_t colon = line.find(':');
     if (colon == std::string::npos) {
-        *problem = at(lineNumber) + "要写成“名称: 值”";
+        *problem = lineAt(lineNumber) + "要写成“名称: 值”";
         return false;
     }
     harness::Case &row = parsed->row;
@@ -211,16 +212,16 @@ bool readKey(const std::string &line, int lineNumber, ParsedCase *parsed, std::s
         row.judge = judgeNamed(value);
         ok = row.judge != nullptr;
         if (!ok) {
-            *problem = at(lineNumber) + "没有叫“" + gbkOf(value) +
+            *problem = lineAt(lineNumber) + "没有叫“" + gbkOf(value) +
                        "”的判定（judge: class_scan 或 address_demo）";
             return false;
         }
     } else {
-        *problem = at(lineNumber) + "不认识的“" + gbkOf(key) + "”";
+        *problem = lineAt(lineNumber) + "不认识的“" + gbkOf(key) + "”";
         return false;
     }
     if (!ok) {
-        *problem = at(lineNumber) + "“" + gbkOf(key) + "”的值“" + gbkOf(value) + "”不对";
+        *problem = lineAt(lineNumber) + "“" + gbkOf(key) + "”的值“" + gbkOf(value) + "”不对";
     }
     return ok;
 }
@@ -321,12 +322,12 @@ bool parseCaseFile(const std::string &text, const std::string &stem, std::vector
             if (!parts.empty() && parts[0] == "case") {
                 if (parts.size() != 2 || !validName(parts[1])) {
                     *problem =
-                        at(lineNumber) + "要写成“=== case 名称”（名称只用字母、数字、_ - .）";
+                        lineAt(lineNumber) + "要写成“=== case 名称”（名称只用字母、数字、_ - .）";
                     return false;
                 }
                 for (const ParsedCase &earlier : list) {
                     if (earlier.row.name == parts[1]) {
-                        *problem = at(lineNumber) + "用例“" + parts[1] + "”重复了";
+                        *problem = lineAt(lineNumber) + "用例“" + parts[1] + "”重复了";
                         return false;
                     }
                 }
@@ -336,7 +337,7 @@ bool parseCaseFile(const std::string &text, const std::string &stem, std::vector
                 continue;
             }
             if (list.empty()) {
-                *problem = at(lineNumber) + "第一个块之前要有“=== case 名称”";
+                *problem = lineAt(lineNumber) + "第一个块之前要有“=== case 名称”";
                 return false;
             }
             if (!readHeader(line, lineNumber, &block, problem)) {
@@ -353,7 +354,7 @@ bool parseCaseFile(const std::string &text, const std::string &stem, std::vector
             continue;
         }
         if (list.empty()) {
-            *problem = at(lineNumber) + "第一个用例之前要有“=== case 名称”";
+            *problem = lineAt(lineNumber) + "第一个用例之前要有“=== case 名称”";
             return false;
         }
         if (!readKey(line, lineNumber, &list.back(), problem)) {
@@ -362,7 +363,7 @@ bool parseCaseFile(const std::string &text, const std::string &stem, std::vector
     }
     if (block.kind != Block::none) {
         if (!block.until.empty()) {
-            *problem = at(block.line) + "块没有结束：缺少一行“" + gbkOf(block.until) + "”";
+            *problem = lineAt(block.line) + "块没有结束：缺少一行“" + gbkOf(block.until) + "”";
             return false;
         }
         if (!finishBlock(block, &list.back(), problem)) {
