@@ -339,8 +339,8 @@ bool passesUnder(Rule rule, const CaseRun &run, const Host &host)
     return classify(row, result, host).passed;
 }
 
-// A file block's header options and body for the bytes: text when they
-// read back the same, hexadecimal otherwise.
+} // namespace
+
 std::string blockFor(const std::string &header, const std::string &bytes)
 {
     std::string text = bytes;
@@ -398,6 +398,8 @@ std::string blockFor(const std::string &header, const std::string &bytes)
     }
     return header + options + "\n" + utf8 + (marked ? end + "\n" : "");
 }
+
+namespace {
 
 std::string entryBlock(const std::string &header, const harness::Entry &entry)
 {

@@ -99,6 +99,10 @@ std::string exerciseOrigin(const std::string &name);
 struct Student;
 std::string exerciseCsv(const std::vector<Student> &students);
 
+// A block of a case file for the bytes (GBK text, or hex when they do not
+// read back the same as text), header first ("=== input").
+std::string blockFor(const std::string &header, const std::string &bytes);
+
 // Writes the built-in example as the exercise folder DIR/NAME.
 bool exportExercise(const std::string &name, const std::string &dir, std::string *problem);
 

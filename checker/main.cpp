@@ -6,6 +6,7 @@
 //   selfcheck --class DIR [--out DIR] [--cases DIR] [--exercises DIR]
 //   selfcheck --exercises DIR [NAME FILE]    a teacher's exercises (exercise.h)
 //   selfcheck --export NAME DIR              a built-in example as an exercise
+//   selfcheck --import PACKAGE DIR           a judge's data folder as an exercise
 //
 // Exit status: 0 when every basic case passed, 1 when one failed or the
 // build failed, 2 for a usage error.
@@ -16,6 +17,7 @@
 #include "compile.h"
 #include "console.h"
 #include "exercise.h"
+#include "import_judges.h"
 #include "platform.h"
 #include "report.h"
 #include "teacher_cases.h"
@@ -87,6 +89,8 @@ void usage(Console &console)
                  "  --cases 加上教师自己的用例（见 README）。\n"
                  "  --exercises 练习文件夹：也可以检查教师的练习；只给文件夹时列出全部练习。\n"
                  "  --export 例子名 文件夹：把内置例子写成练习文件夹（文件夹/例子名/）。\n"
+                 "  --import 数据文件夹 练习文件夹：把 hustoj、QingdaoU 或 Hydro 的测试数据\n"
+                 "    写成练习文件夹（见 README）。\n"
                  "  例：" +
                  self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList() +
                  selfcheck::exerciseHelp());
@@ -281,7 +285,8 @@ int main(int argc, char **argv)
 #endif
     Console console(stdout, Console::localeIsUtf8());
     int handled = 0;
-    if (selfcheck::exerciseCall(argc, argv, console, &handled)) {
+    if (selfcheck::exerciseCall(argc, argv, console, &handled) ||
+        selfcheck::importCall(argc, argv, console, &handled)) {
         console.flush();
         return handled;
     }
