@@ -93,6 +93,13 @@ bool readHeader(const std::string &line, int lineNumber, Block *block, std::stri
         block->kind = what == "before" ? Block::before : Block::after;
         block->fileName = parts[1];
         options = 2;
+        // A name in the run's folder, never a path out of it.
+        if (block->fileName == "." || block->fileName == ".." ||
+            block->fileName.find_first_of("/\\:") != std::string::npos) {
+            *problem = lineAt(lineNumber) + "文件名“" + gbkOf(block->fileName) +
+                       "”不能含 / \\ : 也不能是 . 或 ..";
+            return false;
+        }
     } else {
         *problem = lineAt(lineNumber) + "不认识的块“" + gbkOf(line) + "”";
         return false;

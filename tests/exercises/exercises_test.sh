@@ -146,6 +146,8 @@ fresh && printf 'name: x\nweight: b 3\n' > bad/x/exercise.txt && printf '=== out
 bad "a weight of no case" '练习有误：bad/x/exercise.txt：第 2 行：没有叫“b”的用例'
 fresh && printf '=== output\n1\n' > bad/x/a.txt && truncate -s 1G bad/x/big.txt
 bad "a file of 1 GB" '练习有误：bad/x/big.txt：文件太大（1024 MB，最多 16 MB）'
+fresh && printf '=== output\n1\n=== before ../escape.txt\nX\n' > bad/x/a.txt
+bad "a file outside the run's folder" '练习有误：bad/x/a.txt：第 3 行：文件名“../escape.txt”不能含 / \ : 也不能是 . 或 ..'
 fresh && printf '=== output\n1\n' > bad/x/a.txt
 output=$(LANG=C.UTF-8 "$selfcheck" --exercises bad y y.cpp)
 [ $? = 2 ] && grep -q '^没有叫 y 的例子或练习。' <<< "$output" || fail "a name of no exercise" "$output"
