@@ -2,6 +2,7 @@
 
 #include "cases/cases.h"
 #include "class_mode.h"
+#include "import_judges.h"
 #include "platform.h"
 #include "teacher_cases.h"
 #include "text.h"
@@ -620,6 +621,35 @@ bool loadExercise(const std::string &folder, Exercise *exercise, std::string *pr
     return true;
 }
 
+namespace {
+
+// An exercise folder, or a judge's data folder read through a temporary
+// exercise folder.
+bool loadOne(const std::string &folder, Exercise *exercise, std::string *problem)
+{
+    std::string sep(1, separator());
+    if (isRegularFile(folder + sep + kExerciseFile)) {
+        return loadExercise(folder, exercise, problem);
+    }
+    std::string temporary = makeTemporaryFolder();
+    if (temporary.empty()) {
+        *problem = "无法建立临时文件夹";
+        return false;
+    }
+    Import import;
+    bool ok = importPackage(folder, temporary, &import, problem);
+    if (ok && !import.problems.empty()) {
+        *problem = import.problems[0];
+        ok = false;
+    }
+    ok = ok && loadExercise(temporary + sep + import.name, exercise, problem);
+    removeFolder(temporary);
+    exercise->folder = folder;
+    return ok;
+}
+
+} // namespace
+
 bool useExercises(const std::string &dir, std::string *problem)
 {
     ExerciseSet set;
@@ -629,23 +659,27 @@ bool useExercises(const std::string &dir, std::string *problem)
         *problem = "找不到练习文件夹：" + gbkOf(nameAsUtf8(dir));
         return false;
     }
+    auto usable = [&](const std::string &folder) {
+        return isRegularFile(folder + sep + kExerciseFile) || isJudgePackage(folder);
+    };
     std::vector<std::string> folders;
-    if (isRegularFile(dir + sep + kExerciseFile)) {
+    if (usable(dir)) {
         folders.push_back(dir);
     } else {
         for (const std::string &name : foldersIn(dir)) {
-            if (isRegularFile(dir + sep + name + sep + kExerciseFile)) {
+            if (usable(dir + sep + name)) {
                 folders.push_back(dir + sep + name);
             }
         }
     }
     if (folders.empty()) {
-        *problem = gbkOf(nameAsUtf8(dir)) + "：里面没有练习（含 exercise.txt 的文件夹）";
+        *problem = gbkOf(nameAsUtf8(dir)) +
+                   "：里面没有练习（含 exercise.txt 的文件夹，或判题系统的测试数据）";
         return false;
     }
     for (const std::string &folder : folders) {
         Exercise exercise;
-        if (!loadExercise(folder, &exercise, problem)) {
+        if (!loadOne(folder, &exercise, problem)) {
             return false;
         }
         for (const Exercise &earlier : set.exercises) {

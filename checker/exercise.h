@@ -14,7 +14,8 @@
 //   compare: exact                (or one of a judge's rules, see Rule)
 //   weight: CASE 20               (points of a case; 1 when left out)
 //
-// A folder DIR given to --exercises holds such folders (or is one). An
+// A folder DIR given to --exercises holds such folders (or is one); a
+// judge's data folder (import_judges.h) counts as one there too. An
 // exercise named like a built-in example takes its place.
 #ifndef SELFCHECK_EXERCISE_H
 #define SELFCHECK_EXERCISE_H

@@ -422,6 +422,15 @@ bool importPackage(const std::string &package, const std::string &dir, Import *i
     return true;
 }
 
+bool isJudgePackage(const std::string &folder)
+{
+    std::vector<std::string> files = filesIn(folder);
+    std::vector<DataCase> cases;
+    hustojCases(files, &cases);
+    hydroCases(files, &cases);
+    return has(files, "info") || has(files, "config.yaml") || !cases.empty();
+}
+
 bool importCall(int argc, char **argv, Console &console, int *status)
 {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -38,6 +38,9 @@ struct Import {
 bool importPackage(const std::string &package, const std::string &dir, Import *import,
                    std::string *problem);
 
+// True for a folder that holds a judge's data this reads.
+bool isJudgePackage(const std::string &folder);
+
 // Handles "--import PACKAGE DIR"; false for other arguments.
 bool importCall(int argc, char **argv, Console &console, int *status);
 

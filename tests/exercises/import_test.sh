@@ -93,6 +93,12 @@ cp "$versions/plain_sum_minus.cpp" v.cpp
 json=$("$selfcheck" --exercises ex a_plus_b v.cpp --json)
 grep -qF '"score":0,"score_total":60' <<< "$json" || fail "hustoj: the wrong version's score" "$json"
 
+# --exercises takes the judges' folders as they are.
+cp "$versions/plain_sum_space.cpp" v.cpp
+json=$("$selfcheck" --exercises "$packages" a_plus_b v.cpp --json)
+[ $? = 0 ] && grep -qF "\"origin\":\"teacher\",\"folder\":\"$packages/a_plus_b\",\"compare\":\"ignore-line-end-spaces\"" <<< "$json" &&
+    grep -qF '"score":60,"score_total":60' <<< "$json" || fail "--exercises on the packages" "$json"
+
 # A character GBK lacks: named with its file and line, the rest imported.
 cp -r "$packages/a_plus_b" emoji
 printf '1 1\n' > emoji/face.in
@@ -101,6 +107,9 @@ output=$(LANG=C.UTF-8 "$selfcheck" --import emoji ex)
 [ $? = 1 ] && grep -qxF '  不能转换：emoji/face.out：第 2 行有 GBK 没有的字符，按原样的字节保留' <<< "$output" ||
     fail "a character GBK lacks" "$output"
 # A special judge is refused; so is a gap in QingdaoU's numbering.
+output=$(LANG=C.UTF-8 "$selfcheck" --exercises emoji a_plus_b v.cpp)
+[ $? = 2 ] && [ "$output" = '练习有误：emoji/face.out：第 2 行有 GBK 没有的字符，按原样的字节保留' ] ||
+    fail "--exercises on a package with a character GBK lacks" "$output"
 cp -r "$packages/a_plus_b" spj && touch spj/spj.cc
 output=$(LANG=C.UTF-8 "$selfcheck" --import spj ex)
 [ $? = 2 ] && [ "$output" = '无法导入：spj：有特判程序（spj/checker），不能导入' ] || fail "spj" "$output"
