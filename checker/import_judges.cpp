@@ -324,6 +324,9 @@ bool importPackage(const std::string &package, const std::string &dir, Import *i
                           &config, problem)) {
                 return false;
             }
+            // The top level's keys, and the subtasks' scores and inputs.
+            std::vector<std::pair<int, std::vector<std::string>>> subtasks;
+            bool inSubtasks = false;
             size_t start = 0;
             while (start < config.size()) {
                 size_t end = config.find('\n', start);
@@ -331,11 +334,32 @@ bool importPackage(const std::string &package, const std::string &dir, Import *i
                     config.substr(start, end == std::string::npos ? end : end - start);
                 start = end == std::string::npos ? config.size() : end + 1;
                 size_t colon = line.find(':');
-                if (line.empty() || line[0] == ' ' || colon == std::string::npos) {
-                    continue; // only the top level is read
+                if (trimmed(line).empty() || colon == std::string::npos) {
+                    continue;
                 }
                 std::string key = trimmed(line.substr(0, colon));
                 std::string value = trimmed(line.substr(colon + 1));
+                if (line[0] != ' ' && line[0] != '-') {
+                    inSubtasks = key == "subtasks";
+                } else if (inSubtasks) {
+                    size_t dash = line.find_first_not_of(' ');
+                    bool item = line[dash] == '-';
+                    key = trimmed(key.substr(item ? 1 : 0));
+                    // "- score:" (or another first key) at the subtasks'
+                    // own indentation starts a subtask.
+                    if (item && key != "input" && key != "output") {
+                        subtasks.push_back({0, {}});
+                    }
+                    if (subtasks.empty()) {
+                        continue;
+                    }
+                    if (key == "score") {
+                        subtasks.back().first = atoi(value.c_str());
+                    } else if (key == "input") {
+                        subtasks.back().second.push_back(value);
+                    }
+                    continue;
+                }
                 if (key == "time") {
                     timeSeconds = secondsOf(value);
                 } else if (key == "memory") {
@@ -344,11 +368,22 @@ bool importPackage(const std::string &package, const std::string &dir, Import *i
                     *problem = shownPackage + sep + "config.yaml：checker_type 是 " + value +
                                "（特判），不能导入";
                     return false;
-                } else if (key == "subtasks") {
-                    import->notes.push_back(
-                        shownPackage + sep +
-                        "config.yaml：子任务（subtasks）没有导入，每个用例 1 分");
                 }
+            }
+            // A subtask's score shared by its cases (the first takes what
+            // does not divide), each case judged on its own.
+            for (const auto &[score, inputs] : subtasks) {
+                for (size_t i = 0; i < inputs.size(); i++) {
+                    int share = score / static_cast<int>(inputs.size()) +
+                                (i == 0 ? score % static_cast<int>(inputs.size()) : 0);
+                    for (DataCase &data : cases) {
+                        data.weight = data.input == inputs[i] ? share : data.weight;
+                    }
+                }
+            }
+            if (!subtasks.empty()) {
+                import->notes.push_back(shownPackage + sep +
+                                        "config.yaml：子任务的分数平分给它的用例，每个用例单独判");
             }
         }
     } else {

@@ -9,7 +9,8 @@
 //   1.in 1.out 2.in ..., numbered without gaps; compared as QingdaoU trims;
 // - HydroOJ's data: input1.txt/output1.txt, or 1.in with 1.out or 1.ans,
 //   or a1-2.in (subtask 1, case 2), with an optional config.yaml whose
-//   time and memory are read; compared as Hydro's diff -BZ.
+//   time and memory are read, and whose subtasks' scores are shared by
+//   their cases; compared as Hydro's diff -BZ.
 //
 // Judge data is UTF-8 (a BOM dropped, CR LF read as LF) or already GBK;
 // texts are written as the case grammar's UTF-8 and judged as GBK. A

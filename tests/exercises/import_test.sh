@@ -64,13 +64,17 @@ compare: qingdaou'
     fail "qingdaou: the blank line at the end is lost" "$(cat ex/qdu_sum/cases.txt)"
 
 "$selfcheck" --import "$packages/hydro_sum" ex > /dev/null || fail "hydro: the import failed" ""
-# 1500ms is 2 seconds, 128m 128 MB.
+# 1500ms is 2 seconds, 128m 128 MB; the second subtask's 70 points are
+# shared by its two cases.
 same hydro ex/hydro_sum/exercise.txt '# 从 hydro 的数据导入
 name: hydro_sum
 title: hydro_sum
 compare: hydro
 time: 2
-memory: 128'
+memory: 128
+weight: case1 30
+weight: case2 35
+weight: case3 35'
 
 # exercise  version  exit  exact  spaces  final-blank-lines  both
 while read -r exercise version status exact spaces blanks both; do
@@ -92,6 +96,9 @@ TABLE
 cp "$versions/plain_sum_minus.cpp" v.cpp
 json=$("$selfcheck" --exercises ex a_plus_b v.cpp --json)
 grep -qF '"score":0,"score_total":60' <<< "$json" || fail "hustoj: the wrong version's score" "$json"
+# 0 - 0 is right: only the last case's 35 points.
+json=$("$selfcheck" --exercises ex hydro_sum v.cpp --json)
+grep -qF '"score":35,"score_total":100' <<< "$json" || fail "hydro: the wrong version's score" "$json"
 
 # --exercises takes the judges' folders as they are.
 cp "$versions/plain_sum_space.cpp" v.cpp
