@@ -330,6 +330,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.limits = caseLimits(*list[i], report->timeLimit, &run.shortCpuMilliseconds);
         run.typedInput = true;
         run.inputEnds = list[i]->inputEnds;
+        if (report->memoryLimit > 0 && run.limits.addressSpace > 0) {
+            run.limits.addressSpace = report->memoryLimit; // an exercise's own limit
+        }
         batch.runs.push_back(run);
     }
     // Each case is judged (and shown) as soon as its outcome is in; the

@@ -2,6 +2,7 @@
 
 #include "cases/cases.h"
 #include "check_program.h"
+#include "exercise.h"
 #include "checker/sandbox.h"
 #include "platform.h"
 #include "report_wire.h"
@@ -76,7 +77,8 @@ const char *const workerArgument = "--class-worker";
 struct ClassArguments {
     std::string folder;
     std::string out;
-    std::string cases; // the teacher's cases
+    std::string cases;     // the teacher's cases
+    std::string exercises; // the teacher's exercises
 };
 
 struct FolderEntry {
@@ -195,7 +197,7 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
         }
         std::string stem, extension;
         splitName(entry.name, &stem, &extension);
-        bool known = !entry.folder() && cases::casesFor(stem) != nullptr;
+        bool known = !entry.folder() && exerciseKnown(stem);
         bool source = extension == "cpp" || extension == "c";
         bool exe = extension == "exe";
         bool taken = false;
@@ -218,7 +220,7 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
             student.unmatched.push_back(shownName(entry.name) + (entry.folder() ? "/" : ""));
         }
     }
-    for (const std::string &program : cases::allPrograms()) {
+    for (const std::string &program : exerciseNames()) {
         bool found = false;
         for (const Submission &submission : student.submissions) {
             found = found || submission.program == program;
@@ -241,6 +243,7 @@ void checkSubmission(Submission *submission)
     report.host.windows = true;
 #endif
     report.timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
+    prepareExerciseReport(submission->program, &report);
     std::string work = makeTemporaryFolder();
     if (work.empty()) {
         report.built = false;
@@ -251,6 +254,7 @@ void checkSubmission(Submission *submission)
         Target target =
             prepareTarget(submission->program, absolutePath(submission->file), work, &report);
         runChecks(target, submission->rows, work, &report);
+        applyExerciseRule(submission->program, &report);
     } catch (const std::exception &error) {
         report.built = false;
         report.buildOutput = std::string("self-check error: ") + error.what() + "\n";
@@ -333,8 +337,9 @@ struct Pool {
     size_t studentsDone = 0;
     Console *console = nullptr;
     bool terminal = false;
-    std::string casesFolder; // the teacher's cases, for a worker process
-    bool inProcess = false;  // each check on a thread of this process, not in a worker
+    std::string casesFolder;     // the teacher's cases, for a worker process
+    std::string exercisesFolder; // the teacher's exercises, for a worker process
+    bool inProcess = false;      // each check on a thread of this process, not in a worker
 };
 
 void progress(Pool *pool, size_t student)
@@ -437,7 +442,8 @@ Lock &spawnLock()
 // Checks one program in a process of its own, the checker started again as
 // a worker: whatever goes wrong there (a crash included) is this program's
 // row, and the class check goes on.
-void checkInWorker(Submission *submission, const std::string &casesFolder)
+void checkInWorker(Submission *submission, const std::string &casesFolder,
+                   const std::string &exercisesFolder)
 {
     char self[MAX_PATH * 2];
     DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
@@ -449,6 +455,9 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
                           " " + quoted(submission->file);
     if (!casesFolder.empty()) {
         command += " --cases " + quoted(casesFolder);
+    }
+    if (!exercisesFolder.empty()) {
+        command += " --exercises " + quoted(exercisesFolder);
     }
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -528,12 +537,16 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
 #else
 
 // Checks one program in a process of its own, as above.
-void checkInWorker(Submission *submission, const std::string &casesFolder)
+void checkInWorker(Submission *submission, const std::string &casesFolder,
+                   const std::string &exercisesFolder)
 {
     std::vector<std::string> words = {"selfcheck", workerArgument, submission->program,
                                       submission->file};
     if (!casesFolder.empty()) {
         words.insert(words.end(), {"--cases", casesFolder});
+    }
+    if (!exercisesFolder.empty()) {
+        words.insert(words.end(), {"--exercises", exercisesFolder});
     }
     std::vector<char *> argv;
     argv.reserve(words.size() + 1);
@@ -604,11 +617,23 @@ void checkInWorker(Submission *submission, const std::string &casesFolder)
 #endif
 
 // The worker: checks one program and writes its report to standard output.
-//   selfcheck --class-worker PROGRAM FILE [--cases DIR]
+//   selfcheck --class-worker PROGRAM FILE [--cases DIR] [--exercises DIR]
 int workerMain(int argc, char **argv)
 {
-    if (argc != 4 && !(argc == 6 && strcmp(argv[4], "--cases") == 0)) {
+    if (argc < 4) {
         return 2;
+    }
+    std::string casesFolder, exercisesFolder;
+    for (int i = 4; i < argc; i += 2) {
+        if (i + 1 >= argc) {
+            return 2;
+        } else if (strcmp(argv[i], "--cases") == 0) {
+            casesFolder = argv[i + 1];
+        } else if (strcmp(argv[i], "--exercises") == 0) {
+            exercisesFolder = argv[i + 1];
+        } else {
+            return 2;
+        }
     }
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
@@ -624,13 +649,16 @@ int workerMain(int argc, char **argv)
 #endif
     TeacherRows teacher;
     std::string problem;
-    if (argc == 6 && !loadTeacherCases(argv[5], &teacher, &problem)) {
+    if (!casesFolder.empty() && !loadTeacherCases(casesFolder, &teacher, &problem)) {
+        return 2;
+    }
+    if (!exercisesFolder.empty() && !useExercises(exercisesFolder, &problem)) {
         return 2;
     }
     Submission submission;
     submission.program = argv[2];
     submission.file = argv[3];
-    if (cases::casesFor(submission.program) == nullptr) {
+    if (!exerciseKnown(submission.program)) {
         return 2;
     }
     // For the class check's own test: the check of a file whose path holds
@@ -644,7 +672,7 @@ int workerMain(int argc, char **argv)
         raise(SIGSEGV);
 #endif
     }
-    submission.rows = withTeacherCases(submission.program, teacher);
+    submission.rows = exerciseRows(submission.program, teacher);
     checkSubmission(&submission);
     std::string bytes = encodeReport(submission.report, submission.rows);
 #ifdef _WIN32
@@ -674,7 +702,7 @@ void work(Pool *pool)
             return;
         }
         if (!pool->inProcess) {
-            checkInWorker(pool->jobs[at], pool->casesFolder);
+            checkInWorker(pool->jobs[at], pool->casesFolder, pool->exercisesFolder);
             progress(pool, pool->studentOf[at]);
             continue;
         }
@@ -736,6 +764,8 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
             arguments->out = argv[++i];
         } else if (word == "--cases" && i + 1 < argc) {
             arguments->cases = argv[++i];
+        } else if (word == "--exercises" && i + 1 < argc) {
+            arguments->exercises = argv[++i];
         } else {
             *problem = "不认识的参数：" + word;
             return false;
@@ -754,15 +784,17 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
 void classUsage(Console &console)
 {
     std::string self = selfName;
-    console.text("用法：" + self +
-                 " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹]\n"
-                 "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
-                 "  里面是 例子名.cpp 或 例子名.c");
+    console.text(
+        "用法：" + self +
+        " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
+        "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
+        "  里面是 例子名.cpp 或 例子名.c");
 #ifdef _WIN32
     console.text("（或 例子名.exe）");
 #endif
     console.text("。结果写到输出文件夹（默认是班级文件夹）的 class-report.csv 和 "
-                 "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n");
+                 "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n"
+                 "  --exercises 也检查教师的练习（见 README），另写 exercise-report.csv。\n");
 }
 
 } // namespace
@@ -851,6 +883,10 @@ int classMain(int argc, char **argv, Console &console)
         console.text("教师用例有误：" + problem + "\n");
         return 2;
     }
+    if (!arguments.exercises.empty() && !useExercises(arguments.exercises, &problem)) {
+        console.text("练习有误：" + problem + "\n");
+        return 2;
+    }
     std::vector<Student> students;
     std::vector<std::string> strays;  // files beside the students' folders
     std::vector<std::string> refused; // links and special files there
@@ -886,6 +922,7 @@ int classMain(int argc, char **argv, Console &console)
     pool.students = &students;
     pool.console = &console;
     pool.casesFolder = arguments.cases;
+    pool.exercisesFolder = arguments.exercises;
 #ifndef _WIN32
     pool.terminal = isatty(fileno(stdout)) != 0;
 #endif
@@ -897,7 +934,7 @@ int classMain(int argc, char **argv, Console &console)
     for (size_t s = 0; s < students.size(); s++) {
         for (Submission &submission : students[s].submissions) {
             // The rows, made here before any thread starts.
-            submission.rows = withTeacherCases(submission.program, teacher);
+            submission.rows = exerciseRows(submission.program, teacher);
             pool.jobs.push_back(&submission);
             pool.studentOf.push_back(s);
             pool.left[s]++;
@@ -940,7 +977,10 @@ int classMain(int argc, char **argv, Console &console)
     std::string htmlPath = arguments.out + separator() + "class-report.html";
     std::string title = nameAsUtf8(arguments.folder);
     if (!replaceFile(csvPath, classCsv(students)) ||
-        !replaceFile(htmlPath, classHtml(students, strays, title, notice, refused))) {
+        !replaceFile(htmlPath, classHtml(students, strays, title, notice, refused)) ||
+        (!arguments.exercises.empty() &&
+         !replaceFile(arguments.out + separator() + "exercise-report.csv",
+                      exerciseCsv(students)))) {
         console.text("无法写入报告：");
         console.raw(arguments.out);
         console.text("\n");

@@ -142,11 +142,17 @@ bool expectsChinese(const std::string &expected)
     return false;
 }
 
-// The text files of the data-file programs; on Linux their lines may end in
-// LF where the Windows text mode stores CR LF.
-bool isTextDataFile(const std::string &name)
+bool isTextDataFile(const std::string &name, const Host &host)
 {
-    return name == "students.txt" || name == "test1.txt" || name == "test2.txt";
+    if (!host.ownTextFiles) {
+        return isCourseTextFile(name);
+    }
+    for (const std::string &text : host.textFiles) {
+        if (text == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string withLfOnly(const std::string &text)
@@ -176,7 +182,7 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
             problem.kind = FileProblem::OtherKind;
         } else if (entry.kind != harness::Entry::File || found->second.bytes == entry.bytes) {
             continue;
-        } else if (!host.windows && isTextDataFile(name) &&
+        } else if (!host.windows && isTextDataFile(name, host) &&
                    withLfOnly(entry.bytes) == found->second.bytes) {
             lineEndingNote = true;
             continue;
@@ -209,6 +215,11 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
 }
 
 } // namespace
+
+bool isCourseTextFile(const std::string &name)
+{
+    return name == "students.txt" || name == "test1.txt" || name == "test2.txt";
+}
 
 harness::Tier tierOn(const harness::Case &row, const Host &host)
 {

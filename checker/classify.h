@@ -17,7 +17,15 @@ namespace selfcheck {
 // The platform the checked program was built for.
 struct Host {
     bool windows = false; // console newline CR LF, text files byte for byte
+    // The text data files of a teacher's exercise, when it names them; the
+    // course's otherwise (see isCourseTextFile).
+    bool ownTextFiles = false;
+    std::vector<std::string> textFiles;
 };
+
+// The course's text data files (students.txt, test1.txt, test2.txt): on
+// Linux their lines may end in LF where the Windows text mode stores CR LF.
+bool isCourseTextFile(const std::string &name);
 
 // A data file that is missing, extra or different afterwards.
 struct FileProblem {

@@ -3,7 +3,10 @@
 // cases and explains every failure in Chinese.
 //
 //   selfcheck NAME FILE [--json] [--cases DIR]
-//   selfcheck --class DIR [--out DIR] [--cases DIR]
+//   selfcheck --class DIR [--out DIR] [--cases DIR] [--exercises DIR]
+//   selfcheck --exercises DIR [NAME FILE]    a teacher's exercises (exercise.h)
+//   selfcheck --export NAME DIR              a built-in example as an exercise
+//   selfcheck --import PACKAGE DIR           a judge's data folder as an exercise
 //
 // Exit status: 0 when every basic case passed, 1 when one failed or the
 // build failed, 2 for a usage error.
@@ -14,6 +17,8 @@
 #include "compile.h"
 #include "console.h"
 #include "exe_habits.h"
+#include "exercise.h"
+#include "import_judges.h"
 #include "platform.h"
 #include "report.h"
 #include "teacher_cases.h"
@@ -54,7 +59,8 @@ const int wineTimeLimit = 30;
 struct Arguments {
     bool json = false;
     bool help = false;
-    std::string cases; // a folder of the teacher's cases
+    std::string cases;     // a folder of the teacher's cases
+    std::string exercises; // a folder of the teacher's exercises
     std::string program;
     std::string file;
 };
@@ -78,15 +84,20 @@ void usage(Console &console)
 {
     std::string self = selfName;
     console.text("用法：" + self +
-                 " 例子名 文件 [--json] [--cases 用例文件夹]\n"
+                 " 例子名 文件 [--json] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
                  "  文件是你写的源文件（.cpp；.c 按 C 编译）或编译好的程序");
 #ifdef _WIN32
     console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
 #endif
     console.text("。\n  --json  把结果作为一个 JSON 对象输出，给工具读。\n"
                  "  --cases 加上教师自己的用例（见 README）。\n"
+                 "  --exercises 练习文件夹：也可以检查教师的练习；只给文件夹时列出全部练习。\n"
+                 "  --export 例子名 文件夹：把内置例子写成练习文件夹（文件夹/例子名/）。\n"
+                 "  --import 数据文件夹 练习文件夹：把 hustoj、QingdaoU 或 Hydro 的测试数据\n"
+                 "    写成练习文件夹（见 README）。\n"
                  "  例：" +
-                 self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList());
+                 self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList() +
+                 selfcheck::exerciseHelp());
 }
 
 bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
@@ -98,6 +109,8 @@ bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
             arguments->json = true;
         } else if (word == "--cases" && i + 1 < argc) {
             arguments->cases = argv[++i];
+        } else if (word == "--exercises" && i + 1 < argc) {
+            arguments->exercises = argv[++i];
         } else if (word == "--help" || word == "-h") {
             arguments->help = true;
         } else if (word.size() > 1 && word[0] == '-') {
@@ -171,8 +184,13 @@ caseLines(Console &console, const selfcheck::Report &report, const std::shared_p
 
 int check(Console &console, const Arguments &arguments)
 {
-    if (cases::casesFor(arguments.program) == nullptr) {
-        console.text("没有叫 " + arguments.program + " 的例子。");
+    std::string problem;
+    if (!arguments.exercises.empty() && !selfcheck::useExercises(arguments.exercises, &problem)) {
+        console.text("练习有误：" + problem + "\n");
+        return 2;
+    }
+    if (!selfcheck::exerciseKnown(arguments.program)) {
+        console.text("没有叫 " + arguments.program + " 的例子或练习。");
         usage(console);
         return 2;
     }
@@ -183,13 +201,12 @@ int check(Console &console, const Arguments &arguments)
         return 2;
     }
     std::map<std::string, std::vector<harness::Case>> teacher;
-    std::string problem;
     if (!arguments.cases.empty() &&
         !selfcheck::loadTeacherCases(arguments.cases, &teacher, &problem)) {
         console.text("教师用例有误：" + problem + "\n");
         return 2;
     }
-    std::vector<harness::Case> rows = selfcheck::withTeacherCases(arguments.program, teacher);
+    std::vector<harness::Case> rows = selfcheck::exerciseRows(arguments.program, teacher);
     selfcheck::Report report;
     report.program = arguments.program;
 #ifdef _WIN32
@@ -203,6 +220,7 @@ int check(Console &console, const Arguments &arguments)
     }
 #endif
     report.timeLimit = selfcheck::underWine() ? wineTimeLimit : nativeTimeLimit;
+    selfcheck::prepareExerciseReport(arguments.program, &report);
     bool quiet = arguments.json;
     std::string file = selfcheck::absolutePath(arguments.file);
     if (!quiet) {
@@ -224,6 +242,7 @@ int check(Console &console, const Arguments &arguments)
     }
     try {
         selfcheck::runChecks(target, rows, work, &report);
+        selfcheck::applyExerciseRule(arguments.program, &report);
     } catch (...) {
         selfcheck::removeFolder(work);
         throw;
@@ -241,10 +260,17 @@ int check(Console &console, const Arguments &arguments)
             selfcheck::printFailures(console, report);
             selfcheck::printSummary(console, report);
         }
+        if (!arguments.exercises.empty()) {
+            console.text(selfcheck::exerciseSummary(arguments.program, report));
+        }
     }
     selfcheck::removeFolder(work);
     if (quiet) {
         std::string json = selfcheck::jsonReport(report);
+        size_t end = json.rfind('}');
+        if (!arguments.exercises.empty() && end != std::string::npos) {
+            json.insert(end, selfcheck::exerciseJson(arguments.program, report));
+        }
         console.raw(json);
     }
     return report.exitStatus();
@@ -265,6 +291,12 @@ int main(int argc, char **argv)
     _setmode(_fileno(stdout), _O_TEXT);
 #endif
     Console console(stdout, Console::localeIsUtf8());
+    int handled = 0;
+    if (selfcheck::exerciseCall(argc, argv, console, &handled) ||
+        selfcheck::importCall(argc, argv, console, &handled)) {
+        console.flush();
+        return handled;
+    }
     if (selfcheck::isClassCall(argc, argv)) {
         int status = selfcheck::classMain(argc, argv, console);
         console.flush();

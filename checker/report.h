@@ -38,6 +38,8 @@ struct Report {
     // What the source shows: hints for some failures, and warnings that
     // hold whatever the verdict (what behaves differently or fails on the
     // students' Windows), shown after the compiler command and in the JSON.
+    // Bytes of address space a case may use (Linux); 0: the sandbox's own.
+    long long memoryLimit = 0;
     SourceHints hints;
     bool built = true;
     std::string buildOutput; // the compiler's message when the build failed

@@ -118,10 +118,9 @@ inline const char *classify(const Outcome &run, const Limits &limits)
         return kOutputLimit;
     }
     if (run.timedOut || run.cpuTimeUsedUp) {
-        bool waiting = run.waitingKnown
-                           ? run.waitingForInput
-                           : run.hasInput && !run.cpuTimeUsedUp && run.inputSize > 0 &&
-                                 run.inputOffset >= run.inputSize;
+        bool waiting = run.waitingKnown ? run.waitingForInput
+                                        : run.hasInput && !run.cpuTimeUsedUp && run.inputSize > 0 &&
+                                              run.inputOffset >= run.inputSize;
         return waiting ? kTimeoutWaitingInput : kTimeoutRunning;
     }
     if (run.signal != 0 || run.exception != 0) {

@@ -1,6 +1,7 @@
 #include "teacher_cases.h"
 
 #include "cases/cases.h"
+#include "cases/shapes.h"
 #include "class_mode.h"
 #include "platform.h"
 #include "text.h"
@@ -45,122 +46,376 @@ std::string crlf(const std::string &text)
     return out;
 }
 
+std::string lineAt(int line)
+{
+    return "第 " + std::to_string(line) + " 行：";
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool yesNo(const std::string &value, bool *flag)
+{
+    if (value == "yes" || value == "no") {
+        *flag = value == "yes";
+        return true;
+    }
+    return false;
+}
+
+// A block being read: where it goes, how its lines are taken.
+struct Block {
+    enum Kind { none, input, output, before, after } kind = none;
+    std::string fileName;
+    harness::Entry::Kind entry = harness::Entry::File;
+    std::string linkTarget;
+    bool noNewline = false, crlf = false, hex = false;
+    std::string until; // the line that ends it, for "<<END"
+    std::string text;
+    int line = 0;
+};
+
+// Reads a block's header; false with *problem for one it does not know.
+bool readHeader(const std::string &line, int lineNumber, Block *block, std::string *problem)
+{
+    std::vector<std::string> parts = words(line.substr(3));
+    std::string what = parts.empty() ? "" : parts[0];
+    size_t options = 1;
+    *block = Block();
+    block->line = lineNumber;
+    if (what == "input") {
+        block->kind = Block::input;
+    } else if (what == "output") {
+        block->kind = Block::output;
+    } else if ((what == "before" || what == "after") && parts.size() >= 2) {
+        block->kind = what == "before" ? Block::before : Block::after;
+        block->fileName = parts[1];
+        options = 2;
+        // A name in the run's folder, never a path out of it.
+        if (block->fileName == "." || block->fileName == ".." ||
+            block->fileName.find_first_of("/\\:") != std::string::npos) {
+            *problem = lineAt(lineNumber) + "文件名“" + gbkOf(block->fileName) +
+                       "”不能含 / \\ : 也不能是 . 或 ..";
+            return false;
+        }
+    } else {
+        *problem = lineAt(lineNumber) + "不认识的块“" + gbkOf(line) + "”";
+        return false;
+    }
+    bool file = block->kind == Block::before || block->kind == Block::after;
+    for (size_t i = options; i < parts.size(); i++) {
+        const std::string &option = parts[i];
+        if (option == "-n") {
+            block->noNewline = true;
+        } else if (option == "crlf") {
+            block->crlf = true;
+        } else if (option == "hex") {
+            block->hex = true;
+        } else if (option.rfind("<<", 0) == 0 && option.size() > 2) {
+            block->until = option.substr(2);
+        } else if (file && (option == "dir" || option == "fifo")) {
+            block->entry = option == "dir" ? harness::Entry::Directory : harness::Entry::Fifo;
+        } else if (file && option == "link" && i + 1 < parts.size()) {
+            block->entry = harness::Entry::Link;
+            block->linkTarget = parts[++i];
+        } else {
+            *problem =
+                lineAt(lineNumber) + "块“" + gbkOf(line) + "”里不认识的“" + gbkOf(option) + "”";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Puts a finished block into the case.
+bool finishBlock(Block &block, ParsedCase *parsed, std::string *problem)
+{
+    harness::Case &row = parsed->row;
+    std::string bytes;
+    if (block.entry != harness::Entry::File) {
+        if (block.text.find_first_not_of(" \t\r\n") != std::string::npos) {
+            *problem = lineAt(block.line) + "文件夹、管道或链接的块里不能有内容";
+            return false;
+        }
+    } else if (block.hex) {
+        std::string digits;
+        for (char c : block.text) {
+            if (isHexDigit(c)) {
+                digits += c;
+            } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+                *problem = lineAt(block.line) + "hex 块里只能有十六进制数字和空白";
+                return false;
+            }
+        }
+        if (digits.size() % 2 != 0) {
+            *problem = lineAt(block.line) + "hex 块的数字个数是单数（每个字节两位）";
+            return false;
+        }
+        for (size_t i = 0; i < digits.size(); i += 2) {
+            bytes += static_cast<char>(strtol(digits.substr(i, 2).c_str(), nullptr, 16));
+        }
+    } else {
+        std::string text = block.text;
+        if (block.noNewline && !text.empty()) {
+            text.pop_back();
+        }
+        if (block.crlf) {
+            text = crlf(text);
+        }
+        if (!utf8ToGbk(text, &bytes)) {
+            bytes = text; // not UTF-8: taken as bytes
+        }
+    }
+    harness::Entry entry(bytes);
+    entry.kind = block.entry;
+    if (block.entry == harness::Entry::Link) {
+        entry.bytes = block.linkTarget;
+    }
+    if (block.kind == Block::input) {
+        row.input = bytes;
+    } else if (block.kind == Block::output) {
+        row.output = bytes;
+        parsed->hasOutput = true;
+    } else if (block.kind == Block::before) {
+        row.before[block.fileName] = entry;
+    } else if (block.kind == Block::after) {
+        row.after[block.fileName] = entry;
+    }
+    block = Block();
+    return true;
+}
+
+bool readKey(const std::string &line, int lineNumber, ParsedCase *parsed, std::string *problem)
+{
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) {
+        *problem = lineAt(lineNumber) + "要写成“名称: 值”";
+        return false;
+    }
+    harness::Case &row = parsed->row;
+    std::string key = trimmed(line.substr(0, colon));
+    std::string value = trimmed(line.substr(colon + 1));
+    bool ok = true;
+    if (key == "program") {
+        parsed->program = value;
+    } else if (key == "description") {
+        row.description = value;
+        parsed->hasDescription = true;
+    } else if (key == "tier") {
+        ok = value == "basic" || value == "robust";
+        row.tier = value == "robust" ? harness::Tier::robust : harness::Tier::basic;
+    } else if (key == "status") {
+        char *end = nullptr;
+        long status = strtol(value.c_str(), &end, 10);
+        ok = !value.empty() && *end == '\0' && status >= -1000000 && status <= 0x7FFFFFFFL;
+        row.status = static_cast<int>(status);
+    } else if (key == "reads-no-input") {
+        ok = yesNo(value, &row.readsNoInput);
+    } else if (key == "windows-text-read") {
+        ok = yesNo(value, &row.windowsTextRead);
+    } else if (key == "input-ends") {
+        ok = yesNo(value, &row.inputEnds);
+    } else if (key == "course-seconds") {
+        char *end = nullptr;
+        double seconds = strtod(value.c_str(), &end);
+        ok = !value.empty() && *end == '\0' && seconds >= 0 && seconds <= 60;
+        row.courseSeconds = ok ? seconds : 0;
+    } else if (key == "judge") {
+        row.judge = judgeNamed(value);
+        ok = row.judge != nullptr;
+        if (!ok) {
+            *problem = lineAt(lineNumber) + "没有叫“" + gbkOf(value) +
+                       "”的判定（judge: class_scan 或 address_demo）";
+            return false;
+        }
+    } else {
+        *problem = lineAt(lineNumber) + "不认识的“" + gbkOf(key) + "”";
+        return false;
+    }
+    if (!ok) {
+        *problem = lineAt(lineNumber) + "“" + gbkOf(key) + "”的值“" + gbkOf(value) + "”不对";
+    }
+    return ok;
+}
+
+bool validName(const std::string &name)
+{
+    if (name.empty() || name.size() > 100) {
+        return false;
+    }
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+harness::Judge judgeNamed(const std::string &name)
+{
+    if (name == "class_scan") {
+        return cases::classScanJudge;
+    }
+    if (name == "address_demo") {
+        return cases::addressDemoShape;
+    }
+    return nullptr;
+}
+
+const char *nameOfJudge(harness::Judge judge)
+{
+    if (judge == cases::classScanJudge) {
+        return "class_scan";
+    }
+    if (judge == cases::addressDemoShape) {
+        return "address_demo";
+    }
+    return nullptr;
+}
 
 bool isTeacherCase(const harness::Case &row)
 {
     return row.name.rfind(kTeacherPrefix, 0) == 0;
 }
 
-bool parseTeacherCase(const std::string &text, const std::string &name, std::string *program,
-                      harness::Case *row, std::string *problem)
+bool parseCaseFile(const std::string &text, const std::string &stem, std::vector<ParsedCase> *cases,
+                   std::string *problem)
 {
-    row->name = kTeacherPrefix + name;
-    // Judge data is read with while (scanf(...) != EOF): its input ends.
-    row->inputEnds = true;
-    std::string description;
-    std::string *block = nullptr;
-    bool noNewline = false, crlfBlock = false;
-    std::string blockText;
-    std::string fileName;
-    enum { none, input, output, before, after } kind = none;
-    auto finish = [&]() {
-        if (kind == none) {
-            return;
+    bool named = false; // the file has "=== case" lines
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (line.rfind("=== case", 0) == 0) {
+            named = true;
+            break;
         }
-        if (noNewline && !blockText.empty()) {
-            blockText.pop_back();
+        if (end == std::string::npos) {
+            break;
         }
-        if (crlfBlock) {
-            blockText = crlf(blockText);
-        }
-        std::string gbk;
-        if (!utf8ToGbk(blockText, &gbk)) {
-            gbk = blockText; // not UTF-8: taken as bytes
-        }
-        if (kind == input) {
-            row->input = gbk;
-        } else if (kind == output) {
-            row->output = gbk;
-        } else if (kind == before) {
-            row->before[fileName] = harness::Entry(gbk);
-        } else {
-            row->after[fileName] = harness::Entry(gbk);
-        }
-    };
-    size_t at = 0;
+        start = end + 1;
+    }
+    std::vector<ParsedCase> list;
+    if (!named) {
+        list.emplace_back();
+        list.back().row.name = stem;
+        // Judge data is read with while (scanf(...) != EOF): its input ends.
+        list.back().row.inputEnds = true;
+        list.back().line = 1;
+    }
+    Block block;
+    size_t next = 0;
     int lineNumber = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
+    while (next < text.size()) {
+        size_t end = text.find('\n', next);
+        std::string line =
+            text.substr(next, end == std::string::npos ? std::string::npos : end - next);
+        next = end == std::string::npos ? text.size() : end + 1;
         lineNumber++;
-        if (line.rfind("===", 0) == 0) {
-            finish();
-            std::vector<std::string> parts = words(line.substr(3));
-            noNewline = crlfBlock = false;
-            blockText.clear();
-            fileName.clear();
-            std::string what = parts.empty() ? "" : parts[0];
-            size_t options = 1;
-            if (what == "input") {
-                kind = input;
-            } else if (what == "output") {
-                kind = output;
-            } else if ((what == "before" || what == "after") && parts.size() >= 2) {
-                kind = what == "before" ? before : after;
-                fileName = parts[1];
-                options = 2;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back(); // a file saved with CR LF on Windows
+        }
+        if (block.kind != Block::none && !block.until.empty()) {
+            if (line == block.until) {
+                if (!finishBlock(block, &list.back(), problem)) {
+                    return false;
+                }
             } else {
-                *problem = "第 " + std::to_string(lineNumber) + " 行：不认识的块“" + line + "”";
-                return false;
+                block.text += line + "\n";
             }
-            for (size_t i = options; i < parts.size(); i++) {
-                noNewline = noNewline || parts[i] == "-n";
-                crlfBlock = crlfBlock || parts[i] == "crlf";
-            }
-            block = &blockText;
             continue;
         }
-        if (block != nullptr) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back(); // a file saved with CR LF on Windows
+        if (line.rfind("===", 0) == 0) {
+            if (block.kind != Block::none && !finishBlock(block, &list.back(), problem)) {
+                return false;
             }
-            *block += line + "\n";
+            std::vector<std::string> parts = words(line.substr(3));
+            if (!parts.empty() && parts[0] == "case") {
+                if (parts.size() != 2 || !validName(parts[1])) {
+                    *problem =
+                        lineAt(lineNumber) + "要写成“=== case 名称”（名称只用字母、数字、_ - .）";
+                    return false;
+                }
+                for (const ParsedCase &earlier : list) {
+                    if (earlier.row.name == parts[1]) {
+                        *problem = lineAt(lineNumber) + "用例“" + parts[1] + "”重复了";
+                        return false;
+                    }
+                }
+                list.emplace_back();
+                list.back().row.name = parts[1];
+                list.back().row.inputEnds = true;
+                list.back().line = lineNumber;
+                continue;
+            }
+            if (list.empty()) {
+                *problem = lineAt(lineNumber) + "第一个块之前要有“=== case 名称”";
+                return false;
+            }
+            if (!readHeader(line, lineNumber, &block, problem)) {
+                return false;
+            }
+            continue;
+        }
+        if (block.kind != Block::none) {
+            block.text += line + "\n";
             continue;
         }
         std::string trimmedLine = trimmed(line);
         if (trimmedLine.empty() || trimmedLine[0] == '#') {
             continue;
         }
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) {
-            *problem = "第 " + std::to_string(lineNumber) + " 行：要写成“名称: 值”";
+        if (list.empty()) {
+            *problem = lineAt(lineNumber) + "第一个用例之前要有“=== case 名称”";
             return false;
         }
-        std::string key = trimmed(line.substr(0, colon));
-        std::string value = trimmed(line.substr(colon + 1));
-        if (key == "program") {
-            *program = value;
-        } else if (key == "description") {
-            description = value;
-        } else if (key == "tier" && (value == "basic" || value == "robust")) {
-            row->tier = value == "basic" ? harness::Tier::basic : harness::Tier::robust;
-        } else if (key == "status") {
-            row->status = atoi(value.c_str());
-        } else {
-            *problem = "第 " + std::to_string(lineNumber) + " 行：不认识的“" + key + "”";
+        if (!readKey(line, lineNumber, &list.back(), problem)) {
             return false;
         }
     }
-    finish();
+    if (block.kind != Block::none) {
+        if (!block.until.empty()) {
+            *problem = lineAt(block.line) + "块没有结束：缺少一行“" + gbkOf(block.until) + "”";
+            return false;
+        }
+        if (!finishBlock(block, &list.back(), problem)) {
+            return false;
+        }
+    }
+    for (ParsedCase &parsed : list) {
+        std::string description = parsed.row.description;
+        parsed.row.description = gbkOf(description);
+    }
+    *cases = std::move(list);
+    return true;
+}
+
+bool parseTeacherCase(const std::string &text, const std::string &name, std::string *program,
+                      harness::Case *row, std::string *problem)
+{
+    std::vector<ParsedCase> list;
+    if (!parseCaseFile(text, name, &list, problem)) {
+        return false;
+    }
+    if (list.size() != 1) {
+        *problem = "一个 --cases 文件只能有一个用例";
+        return false;
+    }
+    *program = list[0].program;
     if (cases::casesFor(*program) == nullptr) {
         *problem = "没有叫“" + gbkOf(*program) + "”的例子（program: 例子名）";
         return false;
     }
+    *row = list[0].row;
+    row->name = kTeacherPrefix + name;
     std::string gbk;
-    utf8ToGbk(description.empty() ? name : description, &gbk);
-    row->description = "【教师】" + gbk;
+    utf8ToGbk(name, &gbk);
+    row->description = "【教师】" + (list[0].hasDescription ? row->description : gbk);
     return true;
 }
 

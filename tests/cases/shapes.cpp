@@ -135,4 +135,9 @@ std::string addressDemoShape(const std::string &output, const std::string &newli
     return "";
 }
 
+std::string classScanJudge(const std::string &output, const std::string &newline)
+{
+    return classScanShape(output, newline, nullptr);
+}
+
 } // namespace cases

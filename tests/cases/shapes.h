@@ -17,6 +17,8 @@ namespace cases {
 // scores drawn are appended to *scores when it is given.
 std::string classScanShape(const std::string &output, const std::string &newline,
                            std::vector<int> *scores);
+// The same as a row's judge (scores not kept).
+std::string classScanJudge(const std::string &output, const std::string &newline);
 
 // Five lines, the second pair showing one and the same address in the
 // runtime's %p form: msvcrt's eight upper-case hex digits when the console

@@ -5,15 +5,6 @@
 
 namespace cases {
 
-namespace {
-
-std::string classScanJudge(const std::string &output, const std::string &newline)
-{
-    return classScanShape(output, newline, nullptr);
-}
-
-} // namespace
-
 std::vector<harness::Case> classScan()
 {
     const std::string stop = "→ 找到优秀学生，停止检查该班级\n";

@@ -1,0 +1,50 @@
+// A judge's test data taken as it is, given as a folder, into an exercise
+// folder (exercise.h):
+//
+// - hustoj's data folder: NAME.in/NAME.out pairs run in name order;
+//   "x[20].in" is worth 20 points, an unmarked case 10; an optional
+//   judge.conf (KEY=VALUE lines) whose OJ_IGNORE_ESOL=0 asks for the exact
+//   comparison (hustoj ignores spaces at line ends by default);
+// - QingdaoU OnlineJudge's test cases: an "info" file (JSON) beside
+//   1.in 1.out 2.in ..., numbered without gaps; compared as QingdaoU trims;
+// - HydroOJ's data: input1.txt/output1.txt, or 1.in with 1.out or 1.ans,
+//   or a1-2.in (subtask 1, case 2), with an optional config.yaml whose
+//   time and memory are read, and whose subtasks' scores are shared by
+//   their cases; compared as Hydro's diff -BZ.
+//
+// Judge data is UTF-8 (a BOM dropped, CR LF read as LF) or already GBK;
+// texts are written as the case grammar's UTF-8 and judged as GBK. A
+// character GBK lacks is named with its file and line, and that text is
+// kept as its bytes.
+#ifndef SELFCHECK_IMPORT_JUDGES_H
+#define SELFCHECK_IMPORT_JUDGES_H
+
+#include "console.h"
+
+#include <string>
+#include <vector>
+
+namespace selfcheck {
+
+struct Import {
+    std::string format; // "hustoj", "qingdaou", "hydro"
+    std::string name;   // the exercise's
+    size_t cases = 0;
+    std::vector<std::string> notes;    // what was converted or left out (GBK)
+    std::vector<std::string> problems; // texts GBK cannot hold (GBK)
+};
+
+// Reads the package folder and writes DIR/NAME; false with one line (GBK)
+// when it is no package this reads.
+bool importPackage(const std::string &package, const std::string &dir, Import *import,
+                   std::string *problem);
+
+// True for a folder that holds a judge's data this reads.
+bool isJudgePackage(const std::string &folder);
+
+// Handles "--import PACKAGE DIR"; false for other arguments.
+bool importCall(int argc, char **argv, Console &console, int *status);
+
+} // namespace selfcheck
+
+#endif

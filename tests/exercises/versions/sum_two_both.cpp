@@ -1,0 +1,12 @@
+#include <cstdio>
+
+int main()
+{
+    long long a = 0, b = 0;
+    printf("请输入两个整数：");
+    if (scanf("%lld %lld", &a, &b) != 2) {
+        return 1;
+    }
+    printf("和是：%lld \n\n", a + b);
+    return 0;
+}
