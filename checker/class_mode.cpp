@@ -625,15 +625,11 @@ int workerMain(int argc, char **argv)
     }
     std::string casesFolder, exercisesFolder;
     for (int i = 4; i < argc; i += 2) {
-        if (i + 1 >= argc) {
-            return 2;
-        } else if (strcmp(argv[i], "--cases") == 0) {
-            casesFolder = argv[i + 1];
-        } else if (strcmp(argv[i], "--exercises") == 0) {
-            exercisesFolder = argv[i + 1];
-        } else {
+        bool cases = strcmp(argv[i], "--cases") == 0;
+        if (i + 1 >= argc || (!cases && strcmp(argv[i], "--exercises") != 0)) {
             return 2;
         }
+        (cases ? casesFolder : exercisesFolder) = argv[i + 1];
     }
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);

@@ -450,12 +450,12 @@ bool caseText(const harness::Case &row, std::string *text, std::string *problem)
         out += "course-seconds: " + std::string(seconds) + "\n";
     }
     if (row.judge != nullptr) {
-        const char *judge = nameOfJudge(row.judge);
-        if (judge == nullptr) {
+        const char *judgeName = nameOfJudge(row.judge);
+        if (judgeName == nullptr) {
             *problem = "用例 " + row.name + " 的判定没有名字";
             return false;
         }
-        out += std::string("judge: ") + judge + "\n";
+        out += std::string("judge: ") + judgeName + "\n";
     }
     if (!row.input.empty()) {
         out += blockFor("=== input", row.input);
