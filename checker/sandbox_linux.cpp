@@ -929,11 +929,16 @@ std::vector<std::string> sandboxArguments(const std::string &dir,
                                           const std::vector<std::string> &readable,
                                           const std::vector<std::string> &writable, bool ownRun)
 {
-    std::vector<std::string> args = {bwrapPath(),     "--die-with-parent",   "--new-session",
-                                     "--unshare-ipc", "--unshare-pid",       "--unshare-net",
-                                     "--unshare-uts", "--unshare-cgroup-try"};
+    std::vector<std::string> args = {bwrapPath(), "--die-with-parent", "--unshare-pid",
+                                     "--unshare-ipc"};
     if (ownRun) {
+        // Inside the batch's sandbox, whose network, host name, cgroup view
+        // and session are the sandbox's already: a PID namespace for the
+        // run, and its own System V IPC, which would outlive it otherwise.
         args.push_back("--as-pid-1");
+    } else {
+        args.insert(args.end(),
+                    {"--new-session", "--unshare-net", "--unshare-uts", "--unshare-cgroup-try"});
     }
     // Root keeps the real user IDs so that the runs can be given an
     // unprivileged one; anyone else needs a user namespace for the mounts.
@@ -989,7 +994,9 @@ std::vector<std::string> sandboxArguments(const std::string &dir,
             continue; // already there, read-only
         }
         makeParents(path);
-        args.insert(args.end(), {"--ro-bind", path, path});
+        // A file that is not there (a program that was not built) is
+        // missing in the sandbox too: the run then cannot start.
+        args.insert(args.end(), {"--ro-bind-try", path, path});
         mounted.push_back(path);
     }
     for (const std::string &path : writable) {
@@ -1219,7 +1226,7 @@ int executorLoop(const std::string &batchFile)
         } else {
             outcome = runWithLimitsOnly(run, batch, signals);
         }
-        skip = run.stopOnFailure && (!outcome.started || outcome.exitStatus != 0);
+        skip = skip || (run.stopOnFailure && (!outcome.started || outcome.exitStatus != 0));
         if (!writeAll(kReportFd, outcomeLine(outcome))) {
             return 1;
         }
