@@ -473,7 +473,8 @@ bool readOutcome(const std::string &line, Outcome *o)
 // --- one run: the limits, the program and what it left -------------------
 
 // The processes below this one, zombies included: the executor is their
-// subreaper, so every process a run starts stays in this tree.
+// subreaper (the supervisor their init), so every process a run starts
+// stays in this tree.
 std::vector<pid_t> descendants()
 {
     std::map<pid_t, pid_t> parentOf;
@@ -533,9 +534,9 @@ bool reapAll()
     return pid < 0 && errno == ECHILD;
 }
 
-// Kills everything a run left and reaps it. In the sandbox's own PID
-// namespace kill(-1) reaches every process but the namespace's init and
-// this one; without the namespace only the tree below is killed.
+// Kills everything a run left and reaps it. In the run's own PID namespace,
+// whose init this process is, kill(-1) reaches every process but this
+// one; without the namespace only the tree below is killed.
 void killEverything(bool ownNamespace)
 {
     for (int round = 0; round < 1000; round++) {
@@ -676,7 +677,7 @@ void drain(Sink *sink, long long cap)
     dup2(input, 0);
     dup2(output, 1);
     dup2(errors, 2);
-    // Nothing else of the executor's (the outcome file) reaches the program.
+    // Nothing else of the supervisor's (its report pipe) reaches the program.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     int fail = 0;
     if (chdir(run.dir.c_str()) != 0) {
