@@ -1367,13 +1367,17 @@ Started startExecutor(const Batch &batch, const std::string &executor, bool conf
 // Starts a sandbox with one run of /bin/true in it, the way a batch does.
 bool probe(std::string *why)
 {
-    char folder[] = "/tmp/selfcheck-probe-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/selfcheck-probe-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (mkdtemp(folder.data()) == nullptr) {
         *why = utf8(u8"无法创建临时文件夹");
         return false;
     }
     Batch batch;
-    batch.workDir = folder;
+    batch.workDir = folder.data();
     Run run;
     run.argv = {"/bin/true"};
     run.dir = batch.workDir + "/run";
