@@ -1185,7 +1185,9 @@ int supervisorMain()
     }
     int signals = childSignals();
     Outcome outcome = runOne(spec.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals);
-    return writeAll(kReportFd, outcomeLine(outcome)) ? 0 : 1;
+    // Straight out: a leak checker's exit handler cannot trace a process
+    // that is not dumpable.
+    _exit(writeAll(kReportFd, outcomeLine(outcome)) ? 0 : 1);
 }
 
 // The executor: says that it started, then runs the batch and sends one
@@ -1380,6 +1382,9 @@ bool probe(std::string *why)
     batch.workDir = folder.data();
     Run run;
     run.argv = {"/bin/true"};
+    // The sandbox is tried, not the limits: a sanitizer's runtime between
+    // fork and exec needs more address space than they leave.
+    run.limits.addressSpace = 0;
     run.dir = batch.workDir + "/run";
     mkdir(run.dir.c_str(), 0700);
     batch.runs = {run};
@@ -1396,8 +1401,12 @@ bool probe(std::string *why)
     }
     const Outcome *outcome = started.outcomes.empty() ? nullptr : &started.outcomes[0];
     if (outcome == nullptr || !outcome->started || outcome->exitStatus != 0) {
-        *why = setupFailure(visible(problem + (outcome != nullptr ? outcome->error : "") + " " +
-                                    started.finished.errors));
+        std::string seen = problem;
+        if (outcome != nullptr) {
+            seen += " /bin/true: exit status " + std::to_string(outcome->exitStatus) +
+                    ", signal " + std::to_string(outcome->signal) + " " + outcome->error;
+        }
+        *why = setupFailure(visible(seen + " " + started.finished.errors));
         return false;
     }
     return true;
