@@ -115,12 +115,12 @@ inline const char *classify(const Outcome &run, const Limits &limits)
 struct Run {
     std::vector<std::string> argv{};     // argv[0]: a path, or a name looked up in PATH
     std::vector<std::string> env{};      // NAME=value; empty: PATH, HOME, LANG only
-    std::string dir{};                   // its working folder, writable by it: a folder of its own
+    std::string dir{};                   // its working folder, writable by it, its own
     std::vector<std::string> readable{}; // more it may read: the program the batch built
     std::vector<std::string> writable{}; // more folders of the work folder it may change
     std::string stdinFile{};             // empty: /dev/null
-    std::string stdoutFile{}; // where its standard output is kept (outside every run's folder)
-    std::string stderrFile{}; // empty: standard error is dropped
+    std::string stdoutFile{};            // its standard output, outside every run's folder
+    std::string stderrFile{};            // empty: standard error is dropped
     Limits limits;
     bool stopOnFailure = false; // a build: skip the rest when it fails
     // Traced (ptrace) to read its peak address space as it exits. Off for a
@@ -131,9 +131,8 @@ struct Run {
 enum class Confinement { sandbox, limitsOnly };
 
 struct Batch {
-    std::string workDir{}; // a fresh folder of this batch
-    std::vector<std::string>
-        readable{}; // bound read-only: the program, the compiler's extra folders
+    std::string workDir{};               // a fresh folder of this batch
+    std::vector<std::string> readable{}; // read-only for every run: the compiler's extra folders
     std::vector<Run> runs{};
     std::string executor{};  // the binary that runs the batch; empty: this program
     bool limitsOnly = false; // run without the sandbox even when it is available

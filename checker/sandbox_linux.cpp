@@ -698,6 +698,22 @@ void drain(Sink *sink, long long cap)
     }
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Everything that allocates comes before the limits: under the
+    // address-space limit a sanitizer's allocator may find no room.
+    std::vector<std::string> args = run.argv;
+    std::vector<std::string> env = run.env;
+    if (env.empty()) {
+        env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + run.dir, "LANG=C.UTF-8"};
+    }
+    std::vector<char *> argv = cArgs(args);
+    std::vector<char *> envp = cArgs(env);
+    std::string pathEnv = "/usr/local/bin:/usr/bin:/bin";
+    for (const std::string &entry : env) {
+        if (entry.rfind("PATH=", 0) == 0) {
+            pathEnv = entry.substr(5);
+        }
+    }
+    setenv("PATH", pathEnv.c_str(), 1);
     if (fail == 0 && !applyLimits(run.limits, others)) {
         fail = errno;
     }
@@ -705,20 +721,6 @@ void drain(Sink *sink, long long cap)
         if (run.watchMemory) {
             ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         }
-        std::vector<std::string> args = run.argv;
-        std::vector<std::string> env = run.env;
-        if (env.empty()) {
-            env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + run.dir, "LANG=C.UTF-8"};
-        }
-        std::vector<char *> argv = cArgs(args);
-        std::vector<char *> envp = cArgs(env);
-        std::string pathEnv = "/usr/local/bin:/usr/bin:/bin";
-        for (const std::string &entry : env) {
-            if (entry.rfind("PATH=", 0) == 0) {
-                pathEnv = entry.substr(5);
-            }
-        }
-        setenv("PATH", pathEnv.c_str(), 1);
         execvpe(argv[0], argv.data(), envp.data());
         fail = errno;
     }
