@@ -39,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -155,6 +154,7 @@ std::string visible(const std::string &text)
 struct Finished {
     int status = -1;       // its exit status; -1 when it was killed or did not start
     bool timedOut = false; // killed at the end of its time
+    pid_t running = -1;    // still ending, to be reaped later (see `enough`)
     std::string report{};  // what it wrote on its report pipe, capped
     std::string errors{};  // its standard error, capped
 };
@@ -162,9 +162,10 @@ struct Finished {
 // Runs `args` (argv[0] a path) with /dev/null as standard input and output,
 // its standard error and a report pipe (descriptor 3) read back, and the
 // descriptors `passed` as 4, 5, ...; nothing else of this process reaches
-// it. It is killed when it takes more than `seconds`.
+// it. It is killed when it takes more than `seconds`. With `enough`, it is
+// left to end by itself once its report holds that many lines.
 Finished runReporting(std::vector<std::string> args, const std::vector<int> &passed, double seconds,
-                      size_t reportCap)
+                      size_t reportCap, size_t enough = 0)
 {
     Finished done;
     int errorPipe[2], reportPipe[2];
@@ -246,11 +247,19 @@ Finished runReporting(std::vector<std::string> args, const std::vector<int> &pas
                 streams[i].text->append(buffer, std::min(room, static_cast<size_t>(got)));
             }
         }
+        if (enough > 0 && static_cast<size_t>(
+                              std::count(done.report.begin(), done.report.end(), '\n')) >= enough) {
+            done.running = pid;
+            break;
+        }
     }
     for (Stream &stream : streams) {
         if (stream.fd >= 0) {
             close(stream.fd);
         }
+    }
+    if (done.running > 0) {
+        return done;
     }
     if (done.timedOut) {
         kill(pid, SIGKILL);
@@ -1103,7 +1112,7 @@ std::vector<std::string> runArguments(const Run &run, const std::vector<std::str
 // made (its supervisor never said it started: no program of the run ran),
 // *broken says bwrap's reason.
 Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::string &executor,
-                        std::string *broken)
+                        std::string *broken, std::vector<pid_t> *ending)
 {
     Outcome outcome;
     prepareRunFolder(run, batch.workDir, true);
@@ -1120,9 +1129,14 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
     } else {
         // The supervisor keeps the run's time limit; this is only a safeguard.
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
-        Finished done =
-            runReporting(runArguments(run, batch.readable, executor),
-                         {specFd, files.input, files.output, files.errors}, seconds, 2 * kLineCap);
+        // Once the outcome is there, the run's processes are gone: its
+        // sandbox is left to be taken down while the next run starts.
+        Finished done = runReporting(runArguments(run, batch.readable, executor),
+                                     {specFd, files.input, files.output, files.errors}, seconds,
+                                     2 * kLineCap, 2);
+        if (done.running > 0) {
+            ending->push_back(done.running);
+        }
         std::vector<std::string> lines = reportLines(done.report);
         if (lines.empty() || lines[0] != "ready") {
             *broken = visible(done.errors);
@@ -1217,13 +1231,15 @@ int executorLoop(const std::string &batchFile)
         signals = childSignals();
     }
     bool skip = false;
+    std::vector<pid_t> ending; // the runs' sandboxes still being taken down
     for (const Run &run : batch.runs) {
         Outcome outcome;
         if (skip) {
             outcome.error = "skipped";
         } else if (batch.confined) {
             std::string broken;
-            outcome = runInOwnSandbox(run, batch, executor, &broken);
+            outcome = runInOwnSandbox(run, batch, executor, &broken, &ending);
+            std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
             if (!broken.empty()) {
                 writeAll(kReportFd, "broken " + broken + "\n");
                 return 1;
@@ -1234,6 +1250,10 @@ int executorLoop(const std::string &batchFile)
         skip = skip || (run.stopOnFailure && (!outcome.started || outcome.exitStatus != 0));
         if (!writeAll(kReportFd, outcomeLine(outcome))) {
             return 1;
+        }
+    }
+    for (pid_t pid : ending) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
     return 0;
@@ -1280,8 +1300,7 @@ Knowledge &knowledge()
 // The reasons that need no sandbox start: switched off, or no bwrap.
 std::string ruledOut()
 {
-    const char *off = getenv("SELFCHECK_NO_SANDBOX");
-    if (off != nullptr && strcmp(off, "1") == 0) {
+    if (sandboxSwitchedOff()) {
         return utf8(u8"SELFCHECK_NO_SANDBOX=1 关闭了沙箱");
     }
     if (bwrapPath().empty()) {
@@ -1405,8 +1424,8 @@ bool probe(std::string *why)
     if (outcome == nullptr || !outcome->started || outcome->exitStatus != 0) {
         std::string seen = problem;
         if (outcome != nullptr) {
-            seen += " /bin/true: exit status " + std::to_string(outcome->exitStatus) +
-                    ", signal " + std::to_string(outcome->signal) + " " + outcome->error;
+            seen += " /bin/true: exit status " + std::to_string(outcome->exitStatus) + ", signal " +
+                    std::to_string(outcome->signal) + " " + outcome->error;
         }
         *why = setupFailure(visible(seen + " " + started.finished.errors));
         return false;
