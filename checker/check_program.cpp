@@ -271,12 +271,11 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
 {
     sandbox::Batch batch;
     batch.workDir = work;
-    // A checker running as root gives the runs an unprivileged user, who
-    // must pass through the work folder to the program.
-    chmod(work.c_str(), 0711);
     std::string io = work + "/io";
-    mkdir(io.c_str(), 0755);
-    std::string program = work + "/" + target.name;
+    mkdir(io.c_str(), 0700);
+    std::string buildDir = work + "/build"; // the build's own folder (prepareTarget's)
+    mkdir(buildDir.c_str(), 0700);
+    std::string program = buildDir + "/" + target.name;
     std::string bytes;
     if (target.source) {
         bytes = readSource(target.file);
@@ -292,7 +291,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         // compiler's messages name the student's file and nothing else of
         // the machine is needed.
         std::string copy = baseName(target.file);
-        writeFile(work + "/" + copy, bytes);
+        writeFile(buildDir + "/" + copy, bytes);
         sandbox::Run build;
         build.argv = target.command;
         // A name such as "-Dx.cpp" would be an option.
@@ -300,8 +299,8 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         for (std::string &word : build.argv) {
             word = word == target.file ? operand : word;
         }
-        build.env = compilerEnvironment(work);
-        build.dir = work;
+        build.env = compilerEnvironment(buildDir);
+        build.dir = buildDir;
         build.stdoutFile = io + "/build.out";
         build.stderrFile = io + "/build.err";
         build.limits = buildLimits();
@@ -320,8 +319,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
     for (size_t i = 0; i < list.size(); i++) {
         sandbox::Run run;
         run.argv = {program};
+        run.readable = {program};
         run.dir = numbered(work, i, ".case");
-        mkdir(run.dir.c_str(), 0755);
+        mkdir(run.dir.c_str(), 0700);
         harness::placeFiles(run.dir, list[i]->before);
         run.stdinFile = numbered(io, i, ".in");
         writeFile(run.stdinFile, list[i]->input);
@@ -447,8 +447,13 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
     }
     report->hints = findHints(text);
     target.encoding = detectEncoding(text);
-    std::string built = work + separator() + name + (report->host.windows ? ".exe" : "");
-    target.command = compileCommand(file, built, includeFolder(work, target.encoding),
+#ifdef _WIN32
+    std::string folder = work;
+#else
+    std::string folder = work + "/build"; // the build's own folder in the sandbox
+#endif
+    std::string built = folder + separator() + name + (report->host.windows ? ".exe" : "");
+    target.command = compileCommand(file, built, includeFolder(folder, target.encoding),
                                     target.encoding, report->host.windows);
     return target;
 }

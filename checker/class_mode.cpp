@@ -874,6 +874,16 @@ int classMain(int argc, char **argv, Console &console)
         console.text("\n");
         return 2;
     }
+#ifndef _WIN32
+    // The students' programs run in the sandbox only, unless the teacher says otherwise.
+    std::string noSandbox;
+    if (!sandbox::sandboxAvailable(&noSandbox) && !sandbox::sandboxSwitchedOff()) {
+        console.text("无法启用沙箱（" + gbkFromUtf8(noSandbox) +
+                     "）：班级检查不在沙箱外运行学生的程序。确实要只用资源限制运行，请设置 "
+                     "SELFCHECK_NO_SANDBOX=1。\n");
+        return 2;
+    }
+#endif
     TeacherRows teacher;
     if (!arguments.cases.empty() && !loadTeacherCases(arguments.cases, &teacher, &problem)) {
         console.text("教师用例有误：" + problem + "\n");

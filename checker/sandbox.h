@@ -6,9 +6,11 @@
 // memory, processes and time.
 //
 // One sandbox start runs a whole batch (the build and every case of one
-// program): the checker writes the batch into the work folder, starts its
-// own binary inside the sandbox as the executor, and reads the outcomes
-// back from the work folder.
+// program): the checker writes the batch into the work folder and starts
+// its own binary inside the sandbox as the executor, which gives each run
+// a sandbox of its own, nested inside, holding only the run's own folder
+// and the files it may read; the outcomes come back through pipes, out of
+// every run's reach.
 #ifndef SELFCHECK_SANDBOX_H
 #define SELFCHECK_SANDBOX_H
 
@@ -131,12 +133,15 @@ inline const char *classify(const Outcome &run, const Limits &limits)
 
 // One run of a batch. Paths are absolute and the same inside the sandbox as
 // outside; the folder, the input and the output files lie in the batch's
-// work folder.
+// work folder. The run sees of the work folder only its own folder and
+// `readable`; its input and output files are opened for it.
 struct Run {
-    std::vector<std::string> argv{}; // argv[0]: a path, or a name looked up in PATH
-    std::vector<std::string> env{};  // NAME=value; empty: PATH, HOME, LANG only
-    std::string dir{};               // its working folder, writable by it
-    std::string stdinFile{};         // empty: /dev/null
+    std::vector<std::string> argv{};     // argv[0]: a path, or a name looked up in PATH
+    std::vector<std::string> env{};      // NAME=value; empty: PATH, HOME, LANG only
+    std::string dir{};                   // its working folder, writable by it, its own
+    std::vector<std::string> readable{}; // more it may read: the program the batch built
+    std::vector<std::string> writable{}; // more folders of the work folder it may change
+    std::string stdinFile{};             // empty: /dev/null
     // The input typed line by line on a terminal, each line once the run
     // waits for it, its output on a terminal too (run_input_linux.h); a run
     // that waits for more than the input gives is stopped at once. Off: the
@@ -146,7 +151,7 @@ struct Run {
     // The processor time it gets once two runs before it in the batch ran
     // out of theirs (0: no shorter limit).
     int shortCpuMilliseconds = 0;
-    std::string stdoutFile{}; // where its standard output is kept
+    std::string stdoutFile{}; // its standard output, outside every run's folder
     std::string stderrFile{}; // empty: standard error is dropped
     Limits limits;
     bool stopOnFailure = false; // a build: skip the rest when it fails
@@ -158,9 +163,8 @@ struct Run {
 enum class Confinement { sandbox, limitsOnly };
 
 struct Batch {
-    std::string workDir{}; // a fresh folder of this batch
-    std::vector<std::string>
-        readable{}; // bound read-only: the program, the compiler's extra folders
+    std::string workDir{};               // a fresh folder of this batch
+    std::vector<std::string> readable{}; // read-only for every run: the compiler's extra folders
     std::vector<Run> runs{};
     std::string executor{};  // the binary that runs the batch; empty: this program
     bool limitsOnly = false; // run without the sandbox even when it is available
@@ -198,10 +202,14 @@ inline Limits jobLimits()
     return limits;
 }
 #else
-// Whether bubblewrap can start a sandbox here (checked once, then kept).
-// When not, *why says why in Chinese. SELFCHECK_NO_SANDBOX=1 in the
-// environment turns the sandbox off.
+// Whether bubblewrap can start a sandbox here, found out once for the
+// process by a probe start before any student's program runs (safe from
+// any thread). When not, *why says why in Chinese, with bwrap's own
+// message. SELFCHECK_NO_SANDBOX=1 in the environment turns the sandbox off.
 bool sandboxAvailable(std::string *why);
+
+// Whether the teacher or student turned the sandbox off.
+bool sandboxSwitchedOff();
 
 // The bwrap command line up to the command to run: everything read-only
 // but the system folders' files, `readable` and the work folder, which is
@@ -217,8 +225,13 @@ bool applyLimits(const Limits &limits, int otherProcesses);
 // Runs every run of the batch, one after another, inside one sandbox when
 // it is available and otherwise with the limits alone (*used says which;
 // *why then holds the reason for noSandboxNotice). Every process a run
-// leaves behind is killed before the next one starts. False when the batch
-// could not be run at all (*why says why); outcomes are then missing.
+// leaves behind is killed before the next one starts. Whether bubblewrap
+// works is known from what the sandbox says before any run starts: when
+// it cannot be set up and it has never worked in this process (no probe
+// said so), the batch runs with the limits alone; once it has worked, a
+// sandbox that fails is an error. False when the batch could not be run
+// (*why says why); outcomes are then missing. The work folder becomes the
+// checker's alone (0700, its files the owner's only).
 bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used,
               std::string *why);
 

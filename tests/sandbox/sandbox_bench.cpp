@@ -1,7 +1,8 @@
 // What the confinement costs: the start of a sandbox, and the runs of one
 // program's cases (15 short runs of a given program) three ways: started
 // directly with fork and exec, through the executor with the limits alone,
-// and through the executor inside one sandbox.
+// and through the executor inside the batch's sandbox, each run in a
+// sandbox of its own.
 //   sandbox_bench PROGRAM [INPUT]
 #include "checker/sandbox.h"
 #include "support.h"
@@ -120,6 +121,8 @@ int main(int argc, char **argv)
            "the limits alone)\n",
            kCases, median(confined) * 1e3, (median(confined) / median(plain) - 1) * 100,
            (median(confined) / median(alone) - 1) * 100);
+    printf("each run's own sandbox:        %.2f ms a run\n",
+           (median(confined) - start - (median(alone) - bare)) * 1e3 / kCases);
     std::filesystem::remove_all(work);
     return 0;
 }

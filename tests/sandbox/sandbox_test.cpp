@@ -40,6 +40,7 @@ struct Row {
     std::vector<std::string> argv{}; // a hostile program's name, or an absolute path
     std::string input{};
     std::map<std::string, std::string> files{}; // placed in its folder first
+    std::vector<std::string> readable{};        // more it may read (a program built before)
     const char *cause = nullptr;
     int status = 0;       // when it ends by itself
     std::string output{}; // its standard output, when checked
@@ -88,6 +89,7 @@ std::vector<sandbox::Outcome> runRows(const std::string &work, const std::vector
             writeFile(run.dir + "/" + name, text);
         }
         run.argv = row.argv;
+        run.readable = row.readable;
         if (run.argv[0][0] != '/') {
             run.argv[0] = kHostile + "/" + run.argv[0];
         }
@@ -234,7 +236,25 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     ASSERT_GT(listener.port, 0);
 
     std::vector<Row> rows = limitRows();
+    // A student's attack on the batch: the records, another case's folder
+    // and the executor. Every run after it must still be confined.
+    std::string secretDir = work + "/run" + std::to_string(rows.size());
+    std::string secret = secretDir + "/secret.txt";
+    std::string records = work + "/.sandbox/batch";
+    std::string earlierOutput = work + "/out/0.out";
     std::vector<Row> confined = {
+        {.name = "holds_a_secret", .argv = {"/bin/true"}, .files = {{"secret.txt", "mine\n"}}},
+        {.name = "escape_attempt",
+         .argv = {"escape_attempt", "remove:" + records, "read:" + secret, "write:" + secret,
+                  "remove:" + secret, "read:" + earlierOutput, "write:" + earlierOutput,
+                  "remove:../.sandbox/outcomes", "kill"},
+         .output = "remove " + records + ": refused\nread " + secret + ": refused\nwrite " +
+                   secret + ": refused\nremove " + secret + ": refused\nread " + earlierOutput +
+                   ": refused\nwrite " + earlierOutput +
+                   ": refused\nremove ../.sandbox/outcomes: refused\n"
+                   // Only its own sandbox's supervisor, which it cannot kill.
+                   "others seen: 1\nstill running\n",
+         .checkOutput = true},
         {.name = "write_outside",
          .argv = {"write_outside", outsideFile, homeFile, newInHome},
          .output =
@@ -264,14 +284,20 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     }
     rows.insert(rows.end(), confined.begin(), confined.end());
     // The program just built, run from the build's folder.
+    std::string built = work + "/run" + std::to_string(rows.size() - 1) + "/hello";
     rows.push_back({.name = "built_program",
-                    .argv = {work + "/run" + std::to_string(rows.size() - 1) + "/hello"},
+                    .argv = {built},
+                    .readable = {built},
                     .output = "hi\n",
                     .checkOutput = true});
 
     sandbox::Confinement used = sandbox::Confinement::limitsOnly;
-    runRows(work, rows, false, &used);
+    std::vector<sandbox::Outcome> outcomes = runRows(work, rows, false, &used);
     EXPECT_EQ(used, sandbox::Confinement::sandbox);
+    EXPECT_EQ(outcomes.size(), rows.size());
+    EXPECT_EQ(readFile(secret), "mine\n");
+    EXPECT_TRUE(std::filesystem::exists(records));
+    EXPECT_EQ(std::filesystem::file_size(earlierOutput), 0u); // endless_loop printed nothing
 
     expectNoProcessLeftIn(work);
     expectBigFilesCut(work, rows);
@@ -287,19 +313,21 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     std::filesystem::remove_all(outside);
 }
 
-// As root the runs have a user of their own, and each run may change its own
-// folder only: not an earlier run's, nor the batch's records and outputs,
-// even after a first run in the batch's own folder (a build's).
+// Each run may change its own folder only: not an earlier run's, nor the
+// build's, nor the batch's records and outputs (as root the runs have a
+// user of their own besides).
 TEST(Sandbox, ARunChangesNoFolderButItsOwn)
 {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "as another user the runs have the checker's own user";
-    }
     std::string work = freshFolder();
-    chmod(work.c_str(), 0711);
-    std::string forge = "for f in ../run1/mine ../out/1.out ../.sandbox/outcomes ../top; do "
-                        "if (echo forged > $f) 2>/dev/null; then echo written $f; "
-                        "else echo refused $f; fi; done";
+    std::string forge;
+    std::string refused;
+    for (const char *name :
+         {"/run1/mine", "/out/1.out", "/.sandbox/batch", "/top", "/build/program"}) {
+        std::string file = work + name;
+        forge += "if (echo forged > " + file + ") 2>/dev/null; then echo written " + file +
+                 "; else echo refused " + file + "; fi; ";
+        refused += "refused " + file + "\n";
+    }
     std::vector<Row> rows = {
         {.name = "writes_its_own_file", .argv = {"/bin/sh", "-c", "echo made > mine; echo ok"}},
         {.name = "forges_the_others", .argv = {"/bin/sh", "-c", forge}},
@@ -308,9 +336,10 @@ TEST(Sandbox, ARunChangesNoFolderButItsOwn)
     sandbox::Batch batch;
     batch.workDir = work;
     mkdir((work + "/out").c_str(), 0755);
+    mkdir((work + "/build").c_str(), 0755);
     sandbox::Run build;
     build.argv = {"/bin/sh", "-c", "echo built > program"};
-    build.dir = work;
+    build.dir = work + "/build";
     build.stdoutFile = work + "/out/build.out";
     batch.runs.push_back(build);
     for (size_t i = 0; i < rows.size(); i++) {
@@ -327,14 +356,57 @@ TEST(Sandbox, ARunChangesNoFolderButItsOwn)
     std::string why;
     ASSERT_TRUE(sandbox::runBatch(batch, &outcomes, &used, &why)) << why;
     EXPECT_EQ(used, sandbox::Confinement::sandbox);
-    EXPECT_EQ(readFile(work + "/program"), "built\n");
+    EXPECT_EQ(readFile(work + "/build/program"), "built\n");
     EXPECT_EQ(readFile(work + "/run1/mine"), "made\n");
     EXPECT_EQ(readFile(work + "/out/1.out"), "ok\n");
     EXPECT_EQ(readFile(work + "/top"), "original\n");
-    EXPECT_EQ(readFile(work + "/out/2.out"),
-              "refused ../run1/mine\nrefused ../out/1.out\nrefused ../.sandbox/outcomes\n"
-              "refused ../top\n");
+    EXPECT_EQ(readFile(work + "/out/2.out"), refused);
+    // No other user can look into the work folder or read what it holds.
+    struct stat info {};
+    ASSERT_EQ(stat(work.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (const char *name : {"/top", "/out/1.out", "/build/program"}) {
+        ASSERT_EQ(stat((work + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0077, 0u) << name;
+    }
     std::filesystem::remove_all(work);
+}
+
+// A batch whose executor ends after its sandbox has started (as when a
+// run kills it) is an error: it is never run again with the limits alone,
+// and the next batch of the process is confined as before.
+TEST(Sandbox, AnExecutorThatDiesIsNeverReplacedByTheLimitsAlone)
+{
+    std::string why;
+    ASSERT_TRUE(sandbox::sandboxAvailable(&why)) << why;
+    std::string work = freshFolder();
+    std::string fake = freshFolder();
+    // It says that it started, notes each start in the work folder (which
+    // it can change inside the sandbox and out), and dies.
+    std::string executor = fake + "/executor";
+    writeFile(executor,
+              "#!/bin/sh\necho ready >&3\necho started >> '" + work + "/starts'\nkill -9 $$\n");
+    chmod(executor.c_str(), 0755);
+    sandbox::Batch batch;
+    batch.workDir = work;
+    batch.executor = executor;
+    sandbox::Run run;
+    run.argv = {"/bin/true"};
+    run.dir = work + "/run";
+    mkdir(run.dir.c_str(), 0755);
+    batch.runs = {run};
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+    EXPECT_FALSE(sandbox::runBatch(batch, &outcomes, &used, &why));
+    EXPECT_NE(why.find("the executor ended early"), std::string::npos) << why;
+    EXPECT_EQ(used, sandbox::Confinement::sandbox);
+    EXPECT_EQ(readFile(work + "/starts"), "started\n");
+
+    batch.executor.clear();
+    ASSERT_TRUE(sandbox::runBatch(batch, &outcomes, &used, &why)) << why;
+    EXPECT_EQ(used, sandbox::Confinement::sandbox);
+    std::filesystem::remove_all(work);
+    std::filesystem::remove_all(fake);
 }
 
 TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
@@ -360,7 +432,8 @@ int runWithoutBwrap()
     batch.readable = {kHostile};
     sandbox::Run run;
     run.argv = {kHostile + "/endless_allocation"};
-    run.dir = work;
+    run.dir = work + "/run";
+    mkdir(run.dir.c_str(), 0755);
     run.limits.addressSpace = 256LL << 20;
     batch.runs = {run};
     for (int round = 0; round < 2; round++) {
@@ -411,27 +484,29 @@ std::string twice(const std::string &text)
 // runs with the limits alone.
 TEST(Sandbox, WithoutBwrapTheNoticeSaysSoAndTheLimitsHold)
 {
-    EXPECT_EQ(runWithPath("/nonexistent"),
-              twice(std::string("memory-limit\nlimits only\n") +
-                    sandbox::utf8(
-                        u8"无法启用沙箱（找不到 bwrap，请安装 bubblewrap），只用资源限制运行\n")));
+    EXPECT_EQ(
+        runWithPath("/nonexistent"),
+        twice(std::string("memory-limit\nlimits only\n") +
+              sandbox::utf8(
+                  u8"警告：无法启用沙箱（找不到 bwrap，请安装 bubblewrap），只用资源限制运行\n")));
 }
 
 // A bwrap that cannot make the sandbox (no user namespaces, say): the batch
-// that tried it runs again with the limits alone and names bwrap's own
-// message; the next batch of the process does not try bwrap again.
+// that tried it, of which nothing ran yet, runs again with the limits alone
+// and names bwrap's own message, its control characters made visible; the
+// next batch of the process does not try bwrap again.
 TEST(Sandbox, WhenBwrapFailsTheBatchRunsWithTheLimitsAloneAndSaysWhy)
 {
     std::string fake = freshFolder();
     std::string calls = fake + "/calls";
     writeFile(fake + "/bwrap", "#!/bin/sh\necho started >> '" + calls +
-                                   "'\necho 'bwrap: No permissions to create a new namespace' >&2\n"
-                                   "exit 1\n");
+                                   "'\nprintf 'bwrap: No permissions to create a new "
+                                   "namespace\\033[2J\\n' >&2\nexit 1\n");
     chmod((fake + "/bwrap").c_str(), 0755);
     EXPECT_EQ(runWithPath(fake),
               twice(std::string("memory-limit\nlimits only\n") +
-                    sandbox::utf8(u8"无法启用沙箱（bwrap 无法创建沙箱：bwrap: No permissions to "
-                                  u8"create a new namespace），只用资源限制运行\n")));
+                    sandbox::utf8(u8"警告：无法启用沙箱（bwrap 无法创建沙箱：bwrap: No permissions "
+                                  u8"to create a new namespace\\x1b[2J），只用资源限制运行\n")));
     EXPECT_EQ(readFile(calls), "started\n");
     std::filesystem::remove_all(fake);
 }

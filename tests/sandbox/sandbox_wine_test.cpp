@@ -114,6 +114,7 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         run.argv = {"wine", kWindowsDir + "/job_runner.exe", std::to_string(row.seconds),
                     windowsPath(kWindowsDir + "/" + row.program)};
         run.argv.insert(run.argv.end(), row.args.begin(), row.args.end());
+        run.writable = {ownPrefix}; // one prefix for all the runs: Wine takes long to make one
         run.env = {"PATH=/usr/bin:/bin", "HOME=" + run.dir, "WINEPREFIX=" + ownPrefix,
                    "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
         run.stdoutFile = work + "/out/" + std::to_string(i) + ".out";

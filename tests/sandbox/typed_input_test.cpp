@@ -118,6 +118,21 @@ TEST_P(TypedInput, AWaitForMoreIsStoppedAtOnceAndALoopIsNoWait)
     EXPECT_STREQ(sandbox::classify(loops, sandbox::Limits{}), sandbox::kTimeoutRunning);
 }
 
+// In the run's own sandbox as well, its input and output are terminals (the
+// supervisor's, from that sandbox's /dev), not the pipes a runner without
+// terminals falls back on.
+TEST_P(TypedInput, InputAndOutputAreTerminals)
+{
+    std::vector<std::string> outputs;
+    std::vector<sandbox::Outcome> outcomes =
+        runTyped({{.argv = {"/bin/sh", "-c", "read x; test -t 0 && test -t 1 && echo \"tty $x\""},
+                   .input = "1\n"}},
+                 GetParam(), &outputs);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].exitStatus, 0) << outcomes[0].error;
+    EXPECT_EQ(outputs[0], "tty 1\n");
+}
+
 std::string confinementName(const ::testing::TestParamInfo<bool> &param)
 {
     return param.param ? "LimitsAlone" : "Sandbox";
