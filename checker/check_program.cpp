@@ -448,9 +448,9 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
     report->hints = findHints(text);
     target.encoding = detectEncoding(text);
 #ifdef _WIN32
-    std::string folder = work;
+    const std::string &folder = work;
 #else
-    std::string folder = work + "/build"; // the build's own folder in the sandbox
+    const std::string folder = work + "/build"; // the build's own folder in the sandbox
 #endif
     std::string built = folder + separator() + name + (report->host.windows ? ".exe" : "");
     target.command = compileCommand(file, built, includeFolder(folder, target.encoding),
