@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include "checker/workdir_linux.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -141,6 +143,9 @@ sandbox::Limits caseLimits(int seconds)
     limits.wallMilliseconds = seconds * 1000;
     limits.cpuSeconds = seconds;
     limits.outputBytes = static_cast<long long>(outputCap);
+    // A course program opens a file or two; fewer open files also bound
+    // what memfd files can hold where no cgroup counts them.
+    limits.openFiles = 16;
 #if defined(__SANITIZE_ADDRESS__)
     limits.addressSpace = 0;
 #endif
@@ -180,6 +185,22 @@ std::vector<std::string> compilerEnvironment(const std::string &dir)
 std::string numbered(const std::string &folder, size_t index, const char *suffix)
 {
     return folder + "/" + std::to_string(index) + suffix;
+}
+
+// Where no cgroup counted a run's memory, the report says what holds.
+void noteMemoryCounted(const std::vector<sandbox::Outcome> &outcomes, Report *report)
+{
+    for (const sandbox::Outcome &outcome : outcomes) {
+        report->memoryCounted = report->memoryCounted && (outcome.memoryCounted || !outcome.started);
+    }
+    if (report->memoryCounted) {
+        return;
+    }
+    std::string notice =
+        gbkText(sandbox::utf8(u8"内存只按地址空间限制（没有可用的 cgroup）：/tmp 和用例文件夹"
+                              u8"有大小上限，memfd 文件受文件大小和打开文件数的限制，"
+                              u8"但“内存超限”无法判定"));
+    report->confinement += report->confinement.empty() ? notice : gbkText("；") + notice;
 }
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
@@ -247,6 +268,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         report->confinementCode = "limits-only";
         report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
     }
+    noteMemoryCounted(outcomes, report);
     size_t first = 0;
     if (target.source) {
         const sandbox::Outcome &built = outcomes[0];
@@ -257,7 +279,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             readFile(io + "/build.err", &errors);
             report->built = false;
             report->buildOutput = output + errors;
-            if (built.timedOut || built.cpuTimeUsedUp) {
+            if (built.allocationFailed) {
+                report->buildOutput += sandbox::utf8(u8"（编译用的内存超过了上限，被停止）\n");
+            } else if (built.timedOut || built.cpuTimeUsedUp) {
                 report->buildOutput += sandbox::utf8(u8"（编译超时，被停止）\n");
             } else if (!built.started) {
                 report->buildOutput += built.error + "\n";
@@ -285,6 +309,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.verdict = classify(*run.row, result, report->host);
         noteLimitCause(outcome, planned.limits, &run.verdict);
         report->runs.push_back(run);
+        sandbox::workdir::emptyFolder(planned.dir); // judged: nothing of it is kept
     }
 }
 

@@ -40,6 +40,10 @@ struct Report {
     // leaves open (GBK), empty for the sandbox.
     std::string confinementCode;
     std::string confinement;
+    // Linux: a cgroup counted all the memory of every run (tmpfs and memfd
+    // pages too); false: only the address space, and memory-limit cannot
+    // be named for the rest (the notice says so).
+    bool memoryCounted = true;
 
     // 0 when every basic case passed, 1 otherwise (a failed build too).
     int exitStatus() const;

@@ -61,6 +61,9 @@ struct Outcome {
     long long inputSize = 0;
     double seconds = 0;
     std::string error{}; // why it did not start
+    // Linux: a cgroup counted all its memory (tmpfs and memfd pages too),
+    // so that a run at that limit has allocationFailed set.
+    bool memoryCounted = false;
 };
 
 // The limit or fault that ended a run, as a cause code, or nullptr when the

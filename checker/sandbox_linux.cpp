@@ -2,6 +2,8 @@
 // for the limits, and the executor that runs a batch inside the sandbox.
 #include "checker/sandbox.h"
 
+#include "checker/run_limits_linux.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -223,7 +225,7 @@ void writeOutcome(std::ostream &out, const Outcome &o)
         << o.cpuTimeUsedUp << " " << o.outputCapped << " " << o.fileSizeSignal << " "
         << o.fileAtSizeLimit << " " << o.peakMemory << " " << o.allocationFailed << " "
         << o.processesAtEnd << " " << o.hasInput << " " << o.inputOffset << " " << o.inputSize
-        << " " << o.seconds << " " << o.error << "\n";
+        << " " << o.seconds << " " << o.memoryCounted << " " << o.error << "\n";
 }
 
 bool readOutcome(const std::string &line, Outcome *o)
@@ -232,7 +234,7 @@ bool readOutcome(const std::string &line, Outcome *o)
     in >> o->started >> o->exitStatus >> o->signal >> o->timedOut >> o->cpuTimeUsedUp >>
         o->outputCapped >> o->fileSizeSignal >> o->fileAtSizeLimit >> o->peakMemory >>
         o->allocationFailed >> o->processesAtEnd >> o->hasInput >> o->inputOffset >> o->inputSize >>
-        o->seconds;
+        o->seconds >> o->memoryCounted;
     if (!in) {
         return false;
     }
@@ -477,6 +479,10 @@ void drain(Sink *sink, long long cap)
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     int fail = 0;
     if (chdir(run.dir.c_str()) != 0) {
+        fail = errno;
+    }
+    // Into the run's cgroup while still allowed to (before the user changes).
+    if (fail == 0 && !runlimits::joinRunGroup()) {
         fail = errno;
     }
     if (fail == 0 && asRoot) {
@@ -759,8 +765,10 @@ std::vector<std::string> bwrapArguments(const std::string &workDir,
          {"/etc/ld.so.cache", "/etc/alternatives", "/etc/fonts", "/etc/localtime"}) {
         args.insert(args.end(), {"--ro-bind-try", file, file});
     }
-    args.insert(args.end(),
-                {"--proc", "/proc", "--dev", "/dev", "--perms", "1777", "--tmpfs", "/tmp"});
+    args.insert(args.end(), {"--proc", "/proc", "--dev", "/dev", "--perms", "1777"});
+    std::vector<std::string> tmpSize = runlimits::tmpSizeArguments();
+    args.insert(args.end(), tmpSize.begin(), tmpSize.end());
+    args.insert(args.end(), {"--tmpfs", "/tmp"});
     // bwrap would make the folders leading to a bound path private to root;
     // an unprivileged run must be able to pass through them. The private
     // /tmp starts empty, so a path under it (a project kept in /tmp) is
@@ -893,13 +901,18 @@ int executorMain(int argc, char **argv)
     sigprocmask(SIG_BLOCK, &childSignal, nullptr);
     int signals = signalfd(-1, &childSignal, SFD_NONBLOCK | SFD_CLOEXEC);
     std::ofstream results(argv[3]);
+    std::string control = std::filesystem::path(argv[2]).parent_path().string();
+    runlimits::RunLimits limits(control, confined);
     bool skip = false;
-    for (const Run &run : runs) {
+    for (size_t index = 0; index < runs.size(); index++) {
+        const Run &run = runs[index];
         Outcome outcome;
         if (skip) {
             outcome.error = "skipped";
         } else {
+            limits.beforeRun(run, index);
             outcome = runOne(run, ownNamespace, signals);
+            limits.afterRun(run, &outcome);
             if (ownNamespace) {
                 emptyPrivateTmp();
             }
@@ -920,10 +933,14 @@ int startExecutor(const Batch &batch, const std::string &executor, bool confined
                   std::vector<Outcome> *outcomes, std::string *errors)
 {
     std::vector<std::string> args;
+    std::string control = std::filesystem::path(jobFile).parent_path().string();
+    runlimits::BatchLimits limits(batch, confined, control);
     if (confined) {
         std::vector<std::string> readable = batch.readable;
         readable.push_back(executor);
         args = bwrapArguments(batch.workDir, readable);
+        std::vector<std::string> more = limits.sandboxArguments();
+        args.insert(args.end(), more.begin(), more.end());
     }
     args.insert(args.end(), {executor, kExecutorFlag, jobFile, resultFile});
     // The executor keeps every run's time limit; this is only a safeguard.

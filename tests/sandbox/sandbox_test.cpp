@@ -52,6 +52,9 @@ struct Row {
     int wallMilliseconds = 1500;
     long long addressSpace = 256LL << 20;
     bool confinedOnly = false; // only the sandbox stops it
+    // Runs in the batch's own folder, as the checker's build does; every
+    // other row has a case folder of its own, emptied once it has ended.
+    bool inWorkFolder = false;
 };
 
 constexpr long long kFileSize = 16LL << 20;
@@ -82,7 +85,7 @@ std::vector<sandbox::Outcome> runRows(const std::string &work, const std::vector
     for (size_t i = 0; i < rows.size(); i++) {
         const Row &row = rows[i];
         sandbox::Run run;
-        run.dir = work + "/run" + std::to_string(i);
+        run.dir = row.inWorkFolder ? work : work + "/run" + std::to_string(i);
         mkdir(run.dir.c_str(), 0755);
         for (const auto &[name, text] : row.files) {
             writeFile(run.dir + "/" + name, text);
@@ -257,7 +260,8 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
         {.name = "build",
          .argv = {"/usr/bin/g++", "-o", "hello", "hello.cpp"},
          .files = {{"hello.cpp", "#include <cstdio>\nint main() { printf(\"hi\\n\"); }\n"}},
-         .addressSpace = 2LL << 30},
+         .addressSpace = 2LL << 30,
+         .inWorkFolder = true},
     };
     for (Row &row : confined) {
         row.confinedOnly = true;
@@ -265,7 +269,7 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     rows.insert(rows.end(), confined.begin(), confined.end());
     // The program just built, run from the build's folder.
     rows.push_back({.name = "built_program",
-                    .argv = {work + "/run" + std::to_string(rows.size() - 1) + "/hello"},
+                    .argv = {work + "/hello"},
                     .output = "hi\n",
                     .checkOutput = true});
 

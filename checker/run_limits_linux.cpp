@@ -1,0 +1,314 @@
+#include "checker/run_limits_linux.h"
+
+#include "checker/workdir_linux.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+
+namespace sandbox::runlimits {
+
+namespace {
+
+const long long kMB = 1LL << 20;
+// What of a file a run leaves is copied back for the checker: the
+// comparison needs a few bytes, a report at most the first megabyte.
+const long long kCopiedBytes = kMB;
+const int kCopiedEntries = 256;
+// A tmpfs with less room than this left is full.
+const long long kFullMargin = 64 << 10;
+
+const char *const kLimitsFile = "/limits";
+
+// The procs files of the next run's group, made before the fork.
+char joinFiles[2][PATH_MAX];
+const char *joinList[2] = {joinFiles[0], joinFiles[1]};
+int joinCount = 0;
+
+bool isCaseFolder(const std::string &dir, const std::string &workDir)
+{
+    return dir.size() > workDir.size() + 1 && dir.compare(0, workDir.size(), workDir) == 0 &&
+           dir[workDir.size()] == '/';
+}
+
+bool nearlyFull(const std::string &mount)
+{
+    struct statvfs info {};
+    return statvfs(mount.c_str(), &info) == 0 && info.f_blocks > 0 &&
+           static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize) <
+               kFullMargin;
+}
+
+// Copies one file's first `cap` bytes and keeps its size (as a hole
+// beyond them).
+void copyFile(int fromDir, int toDir, const char *name, const struct stat &info, long long cap)
+{
+    int from = openat(fromDir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0) {
+        return;
+    }
+    int to = openat(toDir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                    info.st_mode & 07777);
+    if (to >= 0) {
+        char buffer[65536];
+        long long left = std::min<long long>(cap, info.st_size);
+        ssize_t got;
+        while (left > 0 &&
+               (got = read(from, buffer, static_cast<size_t>(std::min<long long>(
+                                             left, static_cast<long long>(sizeof buffer))))) > 0) {
+            if (write(to, buffer, static_cast<size_t>(got)) != got) {
+                break;
+            }
+            left -= got;
+        }
+        if (ftruncate(to, info.st_size) != 0) {
+            left = 0; // the size is only a hint beyond the copy
+        }
+        fchmod(to, info.st_mode & 07777);
+        close(to);
+    }
+    close(from);
+}
+
+// Copies the entries at the top of one folder into another: files (their
+// first `cap` bytes), empty folders in the place of folders, links and
+// FIFOs, at most `entries` of them. Nothing is followed or opened but
+// regular files.
+void copyLevel(const std::string &from, const std::string &to, long long cap, int entries)
+{
+    int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *listing = fromFd >= 0 ? fdopendir(fcntl(fromFd, F_DUPFD_CLOEXEC, 0)) : nullptr;
+    int copied = 0;
+    while (listing != nullptr && toFd >= 0 && copied < entries) {
+        dirent *entry = readdir(listing);
+        if (entry == nullptr) {
+            break;
+        }
+        const char *name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(fromFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        copied++;
+        if (S_ISREG(info.st_mode)) {
+            copyFile(fromFd, toFd, name, info, cap);
+        } else if (S_ISDIR(info.st_mode)) {
+            mkdirat(toFd, name, info.st_mode & 07777);
+        } else if (S_ISLNK(info.st_mode)) {
+            char target[PATH_MAX];
+            ssize_t length = readlinkat(fromFd, name, target, sizeof target - 1);
+            if (length >= 0) {
+                target[length] = '\0';
+                symlinkat(target, toFd, name);
+            }
+        } else if (S_ISFIFO(info.st_mode)) {
+            mkfifoat(toFd, name, info.st_mode & 07777);
+        }
+    }
+    if (listing != nullptr) {
+        closedir(listing);
+    }
+    for (int fd : {fromFd, toFd}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+std::string hostPath(const std::string &hostView, const std::string &workDir,
+                     const std::string &dir)
+{
+    return hostView + dir.substr(workDir.size());
+}
+
+} // namespace
+
+long long countedMemory(const Limits &limits)
+{
+    const long long most = 1024 * kMB;
+    return limits.addressSpace > 0 ? std::min(limits.addressSpace, most) : most;
+}
+
+long long caseFolderBytes(const Limits &limits)
+{
+    long long bytes = limits.fileSize > 0 ? 2 * limits.fileSize : 128 * kMB;
+    return std::clamp(bytes, kMB, 512 * kMB);
+}
+
+long long tmpBytes(bool counted)
+{
+    Limits largest;
+    largest.addressSpace = 0; // no address-space limit: the most a group holds
+    return counted ? countedMemory(largest) : 256 * kMB;
+}
+
+std::vector<std::string> tmpSizeArguments()
+{
+    return {"--size", std::to_string(tmpBytes(memoryCountable(nullptr)))};
+}
+
+bool memoryCountable(std::string *why)
+{
+    const cgroup::Place &place = cgroup::machinePlace();
+    if (why != nullptr) {
+        *why = place.why;
+    }
+    return place.version != 0;
+}
+
+long long memoryPerJob()
+{
+    // The checker's build (check_program.cpp): 2 GB of address space, and
+    // a case: 512 MB, 16 open files of at most 64 MB each (memfd files).
+    Limits build, oneCase;
+    build.addressSpace = 2048 * kMB;
+    build.fileSize = 256 * kMB;
+    oneCase.openFiles = 16;
+    if (memoryCountable(nullptr)) {
+        // Every page of a run counts in its group: tmpfs, memfd and all.
+        return std::max(countedMemory(build), countedMemory(oneCase));
+    }
+    long long tmp = tmpBytes(false);
+    long long buildNeeds = build.addressSpace + tmp;
+    long long caseNeeds = oneCase.addressSpace + tmp + caseFolderBytes(oneCase) +
+                          static_cast<long long>(oneCase.openFiles) * oneCase.fileSize;
+    return std::max(buildNeeds, caseNeeds);
+}
+
+BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder)
+    : batch_(batch), confined_(confined)
+{
+    static std::atomic<unsigned> made{0};
+    std::string why;
+    const cgroup::Place &place = cgroup::machinePlace();
+    if (place.version != 0) {
+        group_ = cgroup::Group::make(place,
+                                     "selfcheck-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(made++),
+                                     &why);
+    }
+    std::ofstream out(controlFolder + kLimitsFile);
+    out << "cgroup " << group_.version() << "\n";
+    out << "memory " << group_.memoryFolder() << "\n";
+    out << "pids " << group_.pidsFolder() << "\n";
+    out << "work " << batch.workDir << "\n";
+}
+
+BatchLimits::~BatchLimits()
+{
+    group_.remove();
+}
+
+std::vector<std::string> BatchLimits::sandboxArguments() const
+{
+    std::vector<std::string> args;
+    if (!confined_) {
+        return args;
+    }
+    for (const std::string &folder : group_.folders()) {
+        args.insert(args.end(), {"--bind", folder, folder});
+    }
+    args.insert(args.end(), {"--perms", "0700", "--dir", "/run", "--bind", batch_.workDir,
+                             kHostView});
+    for (const Run &run : batch_.runs) {
+        if (isCaseFolder(run.dir, batch_.workDir)) {
+            args.insert(args.end(), {"--size", std::to_string(caseFolderBytes(run.limits)),
+                                     "--tmpfs", run.dir});
+        }
+    }
+    return args;
+}
+
+RunLimits::RunLimits(const std::string &controlFolder, bool confined) : confined_(confined)
+{
+    std::ifstream in(controlFolder + kLimitsFile);
+    std::string key, value, line;
+    int version = 0;
+    std::string memory, pids;
+    while (std::getline(in, line)) {
+        size_t space = line.find(' ');
+        key = line.substr(0, space);
+        value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "cgroup") {
+            version = atoi(value.c_str());
+        } else if (key == "memory") {
+            memory = value;
+        } else if (key == "pids") {
+            pids = value;
+        } else if (key == "work") {
+            workDir_ = value;
+        }
+    }
+    batch_ = cgroup::Group::existing(version, memory, pids);
+    hostView_ = confined ? kHostView : "";
+}
+
+RunLimits::~RunLimits()
+{
+    run_.remove();
+}
+
+void RunLimits::beforeRun(const Run &run, size_t index)
+{
+    joinCount = 0;
+    run_.remove();
+    run_ = cgroup::Group();
+    if (batch_.valid()) {
+        std::string why;
+        run_ = batch_.child("run" + std::to_string(index), countedMemory(run.limits),
+                            run.limits.processes, &why);
+        for (const std::string &file : run_.procsFiles()) {
+            if (joinCount < 2 && file.size() < PATH_MAX) {
+                memcpy(joinFiles[joinCount], file.c_str(), file.size() + 1);
+                joinCount++;
+            }
+        }
+    }
+    if (!hostView_.empty() && isCaseFolder(run.dir, workDir_)) {
+        copyLevel(hostPath(hostView_, workDir_, run.dir), run.dir, LLONG_MAX, INT_MAX);
+    }
+}
+
+void RunLimits::afterRun(const Run &run, Outcome *outcome)
+{
+    if (run_.valid()) {
+        cgroup::Usage usage = run_.usage();
+        outcome->memoryCounted = true;
+        outcome->allocationFailed = outcome->allocationFailed || usage.limitHit;
+    }
+    if (!hostView_.empty()) {
+        bool caseFolder = isCaseFolder(run.dir, workDir_);
+        if (nearlyFull("/tmp") || (caseFolder && nearlyFull(run.dir))) {
+            outcome->fileAtSizeLimit = true;
+        }
+        if (caseFolder) {
+            std::string host = hostPath(hostView_, workDir_, run.dir);
+            workdir::emptyFolder(host);
+            copyLevel(run.dir, host, kCopiedBytes, kCopiedEntries);
+            workdir::emptyFolder(run.dir);
+        }
+    }
+    run_.remove();
+    run_ = cgroup::Group();
+    joinCount = 0;
+}
+
+bool joinRunGroup()
+{
+    return cgroup::joinGroup(joinList, joinCount);
+}
+
+} // namespace sandbox::runlimits

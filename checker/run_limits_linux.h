@@ -1,0 +1,92 @@
+// The limits a run's address space does not cover: all the memory it
+// causes (a cgroup per run) and what it may write (a size-limited tmpfs as
+// its folder, and a size-limited private /tmp).
+//
+// The checker side (BatchLimits) makes a cgroup for the batch, binds it
+// into the sandbox and mounts a tmpfs over every case folder; the real
+// case folders stay reachable inside at kHostView. The executor side
+// (RunLimits) gives each run a group of its own with the run's memory and
+// process limits, copies the case's files into its tmpfs before the run
+// and what the run left back out afterwards (capped: the first MB of each
+// file, its size kept as a hole beyond that), then empties the tmpfs.
+//
+// What holds without a cgroup (an ordinary user on cgroup version 1, or
+// no write access to any group): the address-space limit, the tmpfs sizes
+// for /tmp and each case folder, and memfd files capped by the file-size
+// limit, so at most the file-size limit times the open-files limit of them.
+// The memory limit then cannot be named as the cause; Outcome::memoryCounted
+// says which runs were counted.
+#ifndef SELFCHECK_RUN_LIMITS_LINUX_H
+#define SELFCHECK_RUN_LIMITS_LINUX_H
+
+#include "checker/cgroup_linux.h"
+#include "checker/sandbox.h"
+
+#include <string>
+#include <vector>
+
+namespace sandbox::runlimits {
+
+// Where the sandbox shows the real work folder, beside the tmpfs mounts.
+inline constexpr const char *kHostView = "/run/selfcheck-host";
+
+// The memory a run's group may hold: its address-space limit, at most
+// 1 GB (a build's compiler maps far more than it uses), 1 GB without one.
+long long countedMemory(const Limits &limits);
+// The size of a case folder's tmpfs: twice the file-size limit.
+long long caseFolderBytes(const Limits &limits);
+// The size of the private /tmp: with cgroups, the largest memory a run
+// may hold (so that its memory limit comes first); without, 256 MB.
+long long tmpBytes(bool counted);
+// bwrap's arguments that size the next --tmpfs as the private /tmp.
+std::vector<std::string> tmpSizeArguments();
+// Whether runs get a cgroup here (found once); *why says why not.
+bool memoryCountable(std::string *why);
+// The most memory one check (one job of the class check) can take at
+// once: the larger of a build and a case, tmpfs and memfd files included.
+long long memoryPerJob();
+
+// The checker's side of one batch; the group goes with the object.
+class BatchLimits {
+  public:
+    BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder);
+    ~BatchLimits();
+    BatchLimits(const BatchLimits &) = delete;
+    BatchLimits &operator=(const BatchLimits &) = delete;
+    // bwrap's arguments for these limits, after bwrapArguments(): the
+    // group's folders bound writable, the host view of the work folder and
+    // a --size tmpfs over each case folder.
+    std::vector<std::string> sandboxArguments() const;
+
+  private:
+    const Batch &batch_;
+    bool confined_;
+    cgroup::Group group_;
+};
+
+// The executor's side, read from the control folder the checker wrote.
+class RunLimits {
+  public:
+    RunLimits(const std::string &controlFolder, bool confined);
+    ~RunLimits();
+    // Before the fork: the run's group, and its case files in its tmpfs.
+    void beforeRun(const Run &run, size_t index);
+    // What the group saw, the tmpfs filled up, and the case folder copied
+    // back and emptied; the run's group is removed.
+    void afterRun(const Run &run, Outcome *outcome);
+
+  private:
+    bool confined_;
+    cgroup::Group batch_;
+    cgroup::Group run_;
+    std::string workDir_;
+    std::string hostView_;
+};
+
+// In the run's child between fork and exec: joins the group beforeRun()
+// made (async-signal-safe). False when it was refused.
+bool joinRunGroup();
+
+} // namespace sandbox::runlimits
+
+#endif
