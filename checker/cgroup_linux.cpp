@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace sandbox::cgroup {
 
@@ -37,9 +38,11 @@ std::string readControl(const std::string &path)
     return text;
 }
 
+// A cgroup file system makes its control files itself and refuses new
+// ones; O_CREAT lets the same code run on a fake tree of plain folders.
 bool writeControl(const std::string &path, const std::string &value)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
@@ -203,7 +206,7 @@ bool removeFolder(const std::string &folder, int version)
         }
         closedir(dir);
     }
-    if (version == 2) {
+    if (version == 2 && exists(folder + "/cgroup.kill")) {
         writeControl(folder + "/cgroup.kill", "1");
     }
     for (int attempt = 0; attempt < 500; attempt++) {
@@ -388,6 +391,39 @@ bool Group::remove() const
         gone = removeFolder(folder, version_) && gone;
     }
     return gone;
+}
+
+int removeAbandoned(const Place &place, const std::string &prefix)
+{
+    int removed = 0;
+    std::string start = prefix + "-";
+    std::vector<std::string> folders = {place.memory};
+    if (place.version == 1 && !place.pids.empty()) {
+        folders.push_back(place.pids);
+    }
+    for (const std::string &folder : folders) {
+        DIR *dir = place.version == 0 ? nullptr : opendir(folder.c_str());
+        std::vector<std::string> names;
+        while (dir != nullptr) {
+            dirent *entry = readdir(dir);
+            if (entry == nullptr) {
+                break;
+            }
+            if (strncmp(entry->d_name, start.c_str(), start.size()) == 0) {
+                names.push_back(entry->d_name);
+            }
+        }
+        if (dir != nullptr) {
+            closedir(dir);
+        }
+        for (const std::string &name : names) {
+            long pid = atol(name.c_str() + start.size());
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+                removed += removeFolder(folder + "/" + name, place.version) ? 1 : 0;
+            }
+        }
+    }
+    return removed;
 }
 
 bool joinGroup(const char *const *procsFiles, int count)

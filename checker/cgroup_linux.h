@@ -92,6 +92,10 @@ class Group {
     long long memoryLimit_ = 0;
 };
 
+// Removes the groups named PREFIX-PID-... at the place whose process PID is
+// gone (a checker killed before it could remove them). Returns how many.
+int removeAbandoned(const Place &place, const std::string &prefix);
+
 // Joins the calling process to the groups whose procs files are given
 // (as C strings, made before a fork): async-signal-safe. False when one
 // refused it.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <mutex>
 
 namespace sandbox::runlimits {
 
@@ -194,6 +195,8 @@ BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &c
     static std::atomic<unsigned> made{0};
     std::string why;
     const cgroup::Place &place = cgroup::machinePlace();
+    static std::once_flag cleared;
+    std::call_once(cleared, [&] { cgroup::removeAbandoned(place, "selfcheck"); });
     if (place.version != 0) {
         group_ = cgroup::Group::make(place,
                                      "selfcheck-" + std::to_string(getpid()) + "-" +
