@@ -39,10 +39,11 @@ std::string readControl(const std::string &path)
 }
 
 // A cgroup file system makes its control files itself and refuses new
-// ones; O_CREAT lets the same code run on a fake tree of plain folders.
+// ones (as the shell's "echo 1 > file" does, O_TRUNC is harmless there);
+// O_CREAT lets the same code run on a fake tree of plain folders.
 bool writeControl(const std::string &path, const std::string &value)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
@@ -154,14 +155,15 @@ Place versionTwo(const std::string &root, const std::string &selfCgroups)
     return place;
 }
 
+// Version 1: the memory hierarchy only. The pids controller would add
+// nothing there (the run's process limit already counts exactly, in a user
+// namespace of its own) but a second group to join for every run.
 Place versionOne(const std::string &root, const std::string &selfCgroups)
 {
     Place place;
-    bool memoryFound = false, pidsFound = false;
+    bool memoryFound = false;
     std::string memoryPath = ownPath(selfCgroups, "memory", &memoryFound);
-    std::string pidsPath = ownPath(selfCgroups, "pids", &pidsFound);
     std::string memory = joined(root + "/memory", memoryPath);
-    std::string pids = joined(root + "/pids", pidsPath);
     if (!memoryFound || !exists(memory + "/memory.limit_in_bytes")) {
         place.why = "no version 1 memory controller for this process";
         return place;
@@ -172,10 +174,6 @@ Place versionOne(const std::string &root, const std::string &selfCgroups)
     }
     place.version = 1;
     place.memory = memory;
-    // Without the pids controller the process limit (RLIMIT_NPROC) still holds.
-    if (pidsFound && exists(pids + "/cgroup.procs") && access(pids.c_str(), W_OK) == 0) {
-        place.pids = pids;
-    }
     return place;
 }
 
@@ -274,8 +272,7 @@ Group Group::make(const Place &place, const std::string &name, std::string *why)
         rmdir(memory.c_str());
         return group;
     }
-    if (place.version == 2 &&
-        !writeControl(memory + "/cgroup.subtree_control", "+memory +pids")) {
+    if (place.version == 2 && !writeControl(memory + "/cgroup.subtree_control", "+memory +pids")) {
         *why = "cannot hand the controllers down in " + memory + ": " + strerror(errno);
         rmdir(memory.c_str());
         return group;
@@ -316,31 +313,64 @@ Group Group::child(const std::string &name, long long memoryBytes, int processes
     group.version_ = version_;
     group.memory_ = memory;
     group.pids_ = version_ == 2 ? memory : pids;
-    group.memoryLimit_ = memoryBytes;
-    bool set = true;
-    std::string bytes = std::to_string(memoryBytes);
-    if (version_ == 2) {
-        if (memoryBytes > 0) {
-            set = writeControl(memory + "/memory.max", bytes);
-            // No swap to spill into, and the whole run goes at once.
-            writeControl(memory + "/memory.swap.max", "0");
-            writeControl(memory + "/memory.oom.group", "1");
-        }
-    } else if (memoryBytes > 0) {
-        set = writeControl(memory + "/memory.limit_in_bytes", bytes);
-        if (exists(memory + "/memory.memsw.limit_in_bytes")) {
-            writeControl(memory + "/memory.memsw.limit_in_bytes", bytes);
-        }
-    }
-    if (set && processes > 0 && !group.pids_.empty()) {
-        set = writeControl(group.pids_ + "/pids.max", std::to_string(processes));
-    }
-    if (!set) {
+    if (!group.setLimits(memoryBytes, processes)) {
         *why = "cannot set the limits of " + memory + ": " + strerror(errno);
         group.remove();
         return Group();
     }
     return group;
+}
+
+bool Group::setLimits(long long memoryBytes, int processes)
+{
+    if (!valid()) {
+        return false;
+    }
+    bool set = true;
+    std::string bytes = memoryBytes > 0 ? std::to_string(memoryBytes) : "max";
+    if (version_ == 2) {
+        set = writeControl(memory_ + "/memory.max", bytes);
+        // No swap to spill into, and the whole run goes at once.
+        writeControl(memory_ + "/memory.swap.max", "0");
+        writeControl(memory_ + "/memory.oom.group", "1");
+    } else {
+        bytes = memoryBytes > 0 ? bytes : "-1";
+        // memory and swap together may not be below memory alone: one of
+        // the two writes of the sum comes in the right order.
+        std::string sum = memory_ + "/memory.memsw.limit_in_bytes";
+        bool swap = exists(sum);
+        if (swap) {
+            writeControl(sum, bytes);
+        }
+        set = writeControl(memory_ + "/memory.limit_in_bytes", bytes);
+        if (swap) {
+            writeControl(sum, bytes);
+        }
+        writeControl(memory_ + "/memory.max_usage_in_bytes", "0"); // the peak from here on
+    }
+    if (set && !pids_.empty()) {
+        set = writeControl(pids_ + "/pids.max", processes > 0 ? std::to_string(processes) : "max");
+    }
+    memoryLimit_ = memoryBytes;
+    Counters now = counters();
+    baseOomKills_ = now.oomKills;
+    baseOoms_ = now.ooms;
+    return set;
+}
+
+Group::Counters Group::counters() const
+{
+    Counters counted;
+    if (version_ == 2) {
+        std::string events = readControl(memory_ + "/memory.events");
+        counted.oomKills = valueOf(events, "oom_kill");
+        counted.ooms = valueOf(events, "oom");
+        counted.peak = number(readControl(memory_ + "/memory.peak"));
+    } else if (version_ == 1) {
+        counted.oomKills = valueOf(readControl(memory_ + "/memory.oom_control"), "oom_kill");
+        counted.peak = number(readControl(memory_ + "/memory.max_usage_in_bytes"));
+    }
+    return counted;
 }
 
 std::vector<std::string> Group::folders() const
@@ -370,17 +400,11 @@ Usage Group::usage() const
     if (!valid()) {
         return usage;
     }
-    if (version_ == 2) {
-        usage.peak = number(readControl(memory_ + "/memory.peak"));
-        std::string events = readControl(memory_ + "/memory.events");
-        usage.oomKills = static_cast<int>(valueOf(events, "oom_kill"));
-        usage.limitHit = usage.oomKills > 0 || valueOf(events, "oom") > 0;
-    } else {
-        usage.peak = number(readControl(memory_ + "/memory.max_usage_in_bytes"));
-        usage.oomKills =
-            static_cast<int>(valueOf(readControl(memory_ + "/memory.oom_control"), "oom_kill"));
-        usage.limitHit = usage.oomKills > 0 || (memoryLimit_ > 0 && usage.peak >= memoryLimit_);
-    }
+    Counters now = counters();
+    usage.peak = now.peak;
+    usage.oomKills = static_cast<int>(now.oomKills - baseOomKills_);
+    usage.limitHit = usage.oomKills > 0 || now.ooms > baseOoms_ ||
+                     (version_ == 1 && memoryLimit_ > 0 && usage.peak >= memoryLimit_);
     return usage;
 }
 

@@ -1,13 +1,13 @@
-// Control groups for the runs: a group per run with a memory and a process
-// limit, so that every page a run causes counts, its tmpfs and memfd pages
-// included, and a run at the limit is known as such.
+// Control groups for the runs: a group with a memory and a process limit
+// that every run joins, so that every page a run causes counts, its tmpfs
+// and memfd pages included, and a run at the limit is known as such.
 //
 // Version 2 (one hierarchy, /sys/fs/cgroup on a current Debian) and version
-// 1 (a hierarchy per controller, /sys/fs/cgroup/memory and .../pids) are
+// 1 (a hierarchy per controller; only /sys/fs/cgroup/memory is used) are
 // both handled. The groups of one check lie below a group of the check's
 // own; where that one is made:
-// - version 1: below this process's own group in each hierarchy, so that
-//   every limit above it still holds;
+// - version 1: below this process's own memory group, so that every limit
+//   above it still holds;
 // - version 2: beside this process's own group (in its parent), since a
 //   group that holds a process cannot hand controllers to groups below it;
 //   at the top of the hierarchy when this process is in its root.
@@ -26,7 +26,7 @@ namespace sandbox::cgroup {
 struct Place {
     int version = 0;    // 1 or 2; 0: no usable cgroup (why says why)
     std::string memory; // the folder new groups go in (version 2: for both controllers)
-    std::string pids;   // version 1: the pids hierarchy's folder; version 2: as memory
+    std::string pids;   // version 2: as memory; version 1: empty (see versionOne())
     std::string why;
 };
 
@@ -38,6 +38,7 @@ Place findPlace(const std::string &root, const std::string &selfCgroups);
 const Place &machinePlace();
 
 // What a group saw of the processes in it.
+// What a group saw since its limits were last set.
 struct Usage {
     long long peak = 0;    // the most memory it held at once, 0 when the kernel does not say
     bool limitHit = false; // the memory limit was reached: an OOM kill or a refused charge
@@ -55,6 +56,9 @@ class Group {
     // A group below this one, with these limits (0 leaves one unset).
     Group child(const std::string &name, long long memoryBytes, int processes,
                 std::string *why) const;
+    // Sets the limits anew for the next run in the group; what usage()
+    // tells is counted from here (the peak too, on version 1).
+    bool setLimits(long long memoryBytes, int processes);
     // A group already made (its folders, as folders() gave them).
     static Group existing(int version, const std::string &memory, const std::string &pids);
 
@@ -86,10 +90,19 @@ class Group {
     bool remove() const;
 
   private:
+    struct Counters {
+        long long oomKills = 0;
+        long long ooms = 0;
+        long long peak = 0;
+    };
+    Counters counters() const;
+
     int version_ = 0;
     std::string memory_;
     std::string pids_;
     long long memoryLimit_ = 0;
+    long long baseOomKills_ = 0;
+    long long baseOoms_ = 0;
 };
 
 // Removes the groups named PREFIX-PID-... at the place whose process PID is

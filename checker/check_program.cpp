@@ -191,7 +191,8 @@ std::string numbered(const std::string &folder, size_t index, const char *suffix
 void noteMemoryCounted(const std::vector<sandbox::Outcome> &outcomes, Report *report)
 {
     for (const sandbox::Outcome &outcome : outcomes) {
-        report->memoryCounted = report->memoryCounted && (outcome.memoryCounted || !outcome.started);
+        report->memoryCounted =
+            report->memoryCounted && (outcome.memoryCounted || !outcome.started);
     }
     if (report->memoryCounted) {
         return;

@@ -63,9 +63,9 @@ void copyFile(int fromDir, int toDir, const char *name, const struct stat &info,
         char buffer[65536];
         long long left = std::min<long long>(cap, info.st_size);
         ssize_t got;
-        while (left > 0 &&
-               (got = read(from, buffer, static_cast<size_t>(std::min<long long>(
-                                             left, static_cast<long long>(sizeof buffer))))) > 0) {
+        while (left > 0 && (got = read(from, buffer,
+                                       static_cast<size_t>(std::min<long long>(
+                                           left, static_cast<long long>(sizeof buffer))))) > 0) {
             if (write(to, buffer, static_cast<size_t>(got)) != got) {
                 break;
             }
@@ -198,10 +198,8 @@ BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &c
     static std::once_flag cleared;
     std::call_once(cleared, [&] { cgroup::removeAbandoned(place, "selfcheck"); });
     if (place.version != 0) {
-        group_ = cgroup::Group::make(place,
-                                     "selfcheck-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(made++),
-                                     &why);
+        group_ = cgroup::Group::make(
+            place, "selfcheck-" + std::to_string(getpid()) + "-" + std::to_string(made++), &why);
     }
     std::ofstream out(controlFolder + kLimitsFile);
     out << "cgroup " << group_.version() << "\n";
@@ -224,8 +222,8 @@ std::vector<std::string> BatchLimits::sandboxArguments() const
     for (const std::string &folder : group_.folders()) {
         args.insert(args.end(), {"--bind", folder, folder});
     }
-    args.insert(args.end(), {"--perms", "0700", "--dir", "/run", "--bind", batch_.workDir,
-                             kHostView});
+    args.insert(args.end(),
+                {"--perms", "0700", "--dir", "/run", "--bind", batch_.workDir, kHostView});
     for (const Run &run : batch_.runs) {
         if (isCaseFolder(run.dir, batch_.workDir)) {
             args.insert(args.end(), {"--size", std::to_string(caseFolderBytes(run.limits)),
@@ -267,17 +265,22 @@ RunLimits::~RunLimits()
 void RunLimits::beforeRun(const Run &run, size_t index)
 {
     joinCount = 0;
-    run_.remove();
-    run_ = cgroup::Group();
-    if (batch_.valid()) {
+    // One group for all the runs, its limits set anew for each: making and
+    // removing a group costs more than changing its limits. Should the new
+    // limit not take (memory still held above it), a fresh group is made.
+    long long memory = countedMemory(run.limits);
+    if (run_.valid() && !run_.setLimits(memory, run.limits.processes)) {
+        run_.remove();
+        run_ = cgroup::Group();
+    }
+    if (!run_.valid() && batch_.valid()) {
         std::string why;
-        run_ = batch_.child("run" + std::to_string(index), countedMemory(run.limits),
-                            run.limits.processes, &why);
-        for (const std::string &file : run_.procsFiles()) {
-            if (joinCount < 2 && file.size() < PATH_MAX) {
-                memcpy(joinFiles[joinCount], file.c_str(), file.size() + 1);
-                joinCount++;
-            }
+        run_ = batch_.child("run" + std::to_string(index), memory, run.limits.processes, &why);
+    }
+    for (const std::string &file : run_.procsFiles()) {
+        if (joinCount < 2 && file.size() < PATH_MAX) {
+            memcpy(joinFiles[joinCount], file.c_str(), file.size() + 1);
+            joinCount++;
         }
     }
     if (!hostView_.empty() && isCaseFolder(run.dir, workDir_)) {
@@ -304,8 +307,6 @@ void RunLimits::afterRun(const Run &run, Outcome *outcome)
             workdir::emptyFolder(run.dir);
         }
     }
-    run_.remove();
-    run_ = cgroup::Group();
     joinCount = 0;
 }
 

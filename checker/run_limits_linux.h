@@ -5,10 +5,10 @@
 // The checker side (BatchLimits) makes a cgroup for the batch, binds it
 // into the sandbox and mounts a tmpfs over every case folder; the real
 // case folders stay reachable inside at kHostView. The executor side
-// (RunLimits) gives each run a group of its own with the run's memory and
-// process limits, copies the case's files into its tmpfs before the run
-// and what the run left back out afterwards (capped: the first MB of each
-// file, its size kept as a hole beyond that), then empties the tmpfs.
+// (RunLimits) puts each run into a group with the run's memory and process
+// limits (one group for the batch's runs, its limits set for each run), copies the case's files
+// into its tmpfs before the run and what the run left back out afterwards (capped: the first MB of
+// each file, its size kept as a hole beyond that), then empties the tmpfs.
 //
 // What holds without a cgroup (an ordinary user on cgroup version 1, or
 // no write access to any group): the address-space limit, the tmpfs sizes
@@ -72,7 +72,7 @@ class RunLimits {
     // Before the fork: the run's group, and its case files in its tmpfs.
     void beforeRun(const Run &run, size_t index);
     // What the group saw, the tmpfs filled up, and the case folder copied
-    // back and emptied; the run's group is removed.
+    // back and emptied.
     void afterRun(const Run &run, Outcome *outcome);
 
   private:

@@ -155,8 +155,7 @@ bool emptyFolderAt(int rootFd)
         lseek(fd, 0, SEEK_SET);
         bool left = false, descended = false;
         ssize_t got;
-        while (!descended &&
-               (got = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
+        while (!descended && (got = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
             for (ssize_t at = 0; at < got && !descended;) {
                 LinuxDirent head;
                 memcpy(&head, buffer + at, sizeof head);
@@ -168,8 +167,7 @@ bool emptyFolderAt(int rootFd)
                 if (unlinkat(fd, name, 0) == 0) {
                     continue;
                 }
-                if (errno == EACCES && fchmod(fd, 0700) == 0 &&
-                    unlinkat(fd, name, 0) == 0) {
+                if (errno == EACCES && fchmod(fd, 0700) == 0 && unlinkat(fd, name, 0) == 0) {
                     continue; // a folder of the checker's that a run closed
                 }
                 if (errno != EISDIR && errno != EPERM) {

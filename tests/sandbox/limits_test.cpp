@@ -89,7 +89,7 @@ TEST(CgroupPlace, IsFoundInEachLayout)
     place = sandbox::cgroup::findPlace(one, kSelfOne);
     EXPECT_EQ(place.version, 1) << place.why;
     EXPECT_EQ(place.memory, one + "/memory/box/one");
-    EXPECT_EQ(place.pids, one + "/pids");
+    EXPECT_EQ(place.pids, ""); // the process limit counts without it
 
     // Version 2 without the memory controller, and no version 1 either.
     std::string bare = freshFolder();
@@ -134,11 +134,10 @@ TEST(CgroupGroup, SetsTheLimitsReadsTheEventsAndIsRemoved)
         Group run = batch.child("run0", 512LL << 20, 16, &why);
         ASSERT_TRUE(run.valid()) << why;
         std::string memory = place.memory + "/selfcheck-1-0/run0";
-        std::string pids = place.pids + "/selfcheck-1-0/run0";
         EXPECT_EQ(run.memoryFolder(), memory);
-        EXPECT_EQ(run.pidsFolder(), pids);
-        EXPECT_EQ(readFile(pids + "/pids.max"), "16");
         if (layout.name == "v2") {
+            EXPECT_EQ(run.pidsFolder(), memory);
+            EXPECT_EQ(readFile(memory + "/pids.max"), "16");
             EXPECT_EQ(readFile(place.memory + "/selfcheck-1-0/cgroup.subtree_control"),
                       "+memory +pids");
             EXPECT_EQ(readFile(memory + "/memory.max"), "536870912");
@@ -151,16 +150,31 @@ TEST(CgroupGroup, SetsTheLimitsReadsTheEventsAndIsRemoved)
             writeFile(memory + "/memory.peak", "536870912\n");
         } else {
             EXPECT_EQ(readFile(memory + "/memory.limit_in_bytes"), "536870912");
-            EXPECT_EQ(batch.folders().size(), 2u);
-            writeFile(memory + "/memory.oom_control", "oom_kill_disable 0\nunder_oom 0\noom_kill 0\n");
+            EXPECT_EQ(batch.folders(), std::vector<std::string>{place.memory + "/selfcheck-1-0"});
+            writeFile(memory + "/memory.oom_control",
+                      "oom_kill_disable 0\nunder_oom 0\noom_kill 0\n");
             writeFile(memory + "/memory.max_usage_in_bytes", "1048576\n");
             EXPECT_FALSE(run.usage().limitHit);
-            writeFile(memory + "/memory.oom_control", "oom_kill_disable 0\nunder_oom 0\noom_kill 2\n");
+            writeFile(memory + "/memory.oom_control",
+                      "oom_kill_disable 0\nunder_oom 0\noom_kill 2\n");
             writeFile(memory + "/memory.max_usage_in_bytes", "536870912\n");
         }
         sandbox::cgroup::Usage usage = run.usage();
         EXPECT_TRUE(usage.limitHit);
         EXPECT_EQ(usage.peak, 512LL << 20);
+        // The next run in the group: what it sees counts from its start.
+        ASSERT_TRUE(run.setLimits(256LL << 20, 8));
+        EXPECT_FALSE(run.usage().limitHit);
+        if (layout.name == "v2") {
+            EXPECT_EQ(readFile(memory + "/memory.max"), "268435456");
+            writeFile(memory + "/memory.events", "low 0\nhigh 0\nmax 9\noom 2\noom_kill 1\n");
+        } else {
+            EXPECT_EQ(readFile(memory + "/memory.limit_in_bytes"), "268435456");
+            EXPECT_EQ(readFile(memory + "/memory.max_usage_in_bytes"), "0");
+            writeFile(memory + "/memory.oom_control",
+                      "oom_kill_disable 0\nunder_oom 0\noom_kill 3\n");
+        }
+        EXPECT_TRUE(run.usage().limitHit);
         // The executor sees the batch's group again from its folders.
         Group again = Group::existing(batch.version(), batch.memoryFolder(), batch.pidsFolder());
         EXPECT_EQ(again.folders(), batch.folders());
@@ -175,7 +189,6 @@ TEST(CgroupGroup, SetsTheLimitsReadsTheEventsAndIsRemoved)
         }
         EXPECT_TRUE(batch.remove());
         EXPECT_FALSE(std::filesystem::exists(place.memory + "/selfcheck-1-0"));
-        EXPECT_FALSE(std::filesystem::exists(place.pids + "/selfcheck-1-0"));
         std::filesystem::remove_all(layout.root);
     }
 }
@@ -194,12 +207,10 @@ TEST(CgroupGroup, AbandonedGroupsOfGoneCheckersAreRemoved)
     std::string dead = "selfcheck-" + std::to_string(gone) + "-3";
     for (const std::string &name : {live, dead}) {
         makeFolders(place.memory + "/" + name + "/run1");
-        makeFolders(place.pids + "/" + name);
     }
-    EXPECT_EQ(sandbox::cgroup::removeAbandoned(place, "selfcheck"), 2);
+    EXPECT_EQ(sandbox::cgroup::removeAbandoned(place, "selfcheck"), 1);
     EXPECT_TRUE(std::filesystem::exists(place.memory + "/" + live));
     EXPECT_FALSE(std::filesystem::exists(place.memory + "/" + dead));
-    EXPECT_FALSE(std::filesystem::exists(place.pids + "/" + dead));
     std::filesystem::remove_all(root);
 }
 

@@ -22,7 +22,8 @@ int main()
             break;
         }
         int inFile = 0;
-        while (held < 1536 && write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block)) {
+        while (held < 1536 &&
+               write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block)) {
             held++;
             inFile++;
         }
