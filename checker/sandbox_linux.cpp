@@ -3,6 +3,7 @@
 #include "checker/sandbox.h"
 
 #include "checker/run_limits_linux.h"
+#include "checker/workdir_linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -326,42 +327,12 @@ void killEverything(bool ownNamespace)
     }
 }
 
-// Removes what lies below `dir` on the file system `device`, never
-// entering another one: the work folder may be bound somewhere below.
-void removeOnDevice(const std::string &dir, dev_t device)
-{
-    DIR *folder = opendir(dir.c_str());
-    if (folder == nullptr) {
-        return;
-    }
-    while (dirent *entry = readdir(folder)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        std::string path = dir + "/" + name;
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || info.st_dev != device) {
-            continue;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            removeOnDevice(path, device);
-            rmdir(path.c_str()); // fails where a bound folder lies below: kept
-        } else {
-            unlink(path.c_str());
-        }
-    }
-    closedir(folder);
-}
-
 // The sandbox's /tmp is its own: what one run left there is gone before
 // the next one.
 void emptyPrivateTmp()
 {
-    struct stat tmp {};
-    if (lstat("/tmp", &tmp) == 0) {
-        removeOnDevice("/tmp", tmp.st_dev);
-    }
+    // By descriptor: a chain of folders deeper than PATH_MAX goes too.
+    workdir::emptyFolder("/tmp");
 }
 
 long long peakMemoryOf(pid_t pid)
