@@ -412,6 +412,11 @@ TEST(SandboxMemory, AttacksEndAtTheLimitsAndLeaveNothing)
     if (getenv("SANDBOX_MEMORY_GUARD") == nullptr) {
         GTEST_SKIP() << "only inside memory_guard.sh";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized executor's child allocates (setenv) after the
+    // address-space limit is set, which its shadow memory already exceeds.
+    GTEST_SKIP() << "the address-space limits of these rows need a build without AddressSanitizer";
+#endif
     std::string why;
     ASSERT_TRUE(sandbox::sandboxAvailable(&why)) << why;
     bool counted = sandbox::runlimits::memoryCountable(&why);
