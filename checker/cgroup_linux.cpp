@@ -389,7 +389,11 @@ std::vector<std::string> Group::procsFiles() const
 {
     std::vector<std::string> files;
     for (const std::string &folder : folders()) {
-        files.push_back(folder + "/cgroup.procs");
+        // Version 1 moves the writing thread alone through "tasks" without
+        // the lock on every process's threads that "cgroup.procs" takes
+        // (its first use costs an RCU grace period, 10 to 20 ms); a run's
+        // process has one thread when it joins.
+        files.push_back(folder + (version_ == 1 ? "/tasks" : "/cgroup.procs"));
     }
     return files;
 }
