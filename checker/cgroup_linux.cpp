@@ -328,7 +328,13 @@ bool Group::setLimits(long long memoryBytes, int processes)
     }
     bool set = true;
     std::string bytes = memoryBytes > 0 ? std::to_string(memoryBytes) : "max";
-    if (version_ == 2) {
+    if (limitsSet_ && memoryBytes == memoryLimit_ && processes == processLimit_) {
+        // The same limits as the run before (most runs of a batch): only
+        // the counting starts anew.
+        if (version_ == 1) {
+            set = writeControl(memory_ + "/memory.max_usage_in_bytes", "0");
+        }
+    } else if (version_ == 2) {
         set = writeControl(memory_ + "/memory.max", bytes);
         // No swap to spill into, and the whole run goes at once.
         writeControl(memory_ + "/memory.swap.max", "0");
@@ -348,27 +354,29 @@ bool Group::setLimits(long long memoryBytes, int processes)
         }
         writeControl(memory_ + "/memory.max_usage_in_bytes", "0"); // the peak from here on
     }
-    if (set && !pids_.empty()) {
+    if (set && !pids_.empty() && !(limitsSet_ && processes == processLimit_)) {
         set = writeControl(pids_ + "/pids.max", processes > 0 ? std::to_string(processes) : "max");
     }
+    limitsSet_ = set;
     memoryLimit_ = memoryBytes;
-    Counters now = counters();
+    processLimit_ = processes;
+    Counters now = counters(false);
     baseOomKills_ = now.oomKills;
     baseOoms_ = now.ooms;
     return set;
 }
 
-Group::Counters Group::counters() const
+Group::Counters Group::counters(bool withPeak) const
 {
     Counters counted;
     if (version_ == 2) {
         std::string events = readControl(memory_ + "/memory.events");
         counted.oomKills = valueOf(events, "oom_kill");
         counted.ooms = valueOf(events, "oom");
-        counted.peak = number(readControl(memory_ + "/memory.peak"));
+        counted.peak = withPeak ? number(readControl(memory_ + "/memory.peak")) : 0;
     } else if (version_ == 1) {
         counted.oomKills = valueOf(readControl(memory_ + "/memory.oom_control"), "oom_kill");
-        counted.peak = number(readControl(memory_ + "/memory.max_usage_in_bytes"));
+        counted.peak = withPeak ? number(readControl(memory_ + "/memory.max_usage_in_bytes")) : 0;
     }
     return counted;
 }
@@ -404,7 +412,7 @@ Usage Group::usage() const
     if (!valid()) {
         return usage;
     }
-    Counters now = counters();
+    Counters now = counters(true);
     usage.peak = now.peak;
     usage.oomKills = static_cast<int>(now.oomKills - baseOomKills_);
     usage.limitHit = usage.oomKills > 0 || now.ooms > baseOoms_ ||

@@ -95,12 +95,14 @@ class Group {
         long long ooms = 0;
         long long peak = 0;
     };
-    Counters counters() const;
+    Counters counters(bool withPeak) const;
 
     int version_ = 0;
     std::string memory_;
     std::string pids_;
     long long memoryLimit_ = 0;
+    int processLimit_ = 0;
+    bool limitsSet_ = false;
     long long baseOomKills_ = 0;
     long long baseOoms_ = 0;
 };

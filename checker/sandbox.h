@@ -53,7 +53,7 @@ struct Outcome {
     bool fileSizeSignal = false;      // SIGXFSZ: a write went past the file-size limit
     bool fileAtSizeLimit = false;     // a file in its folder reached the size limit
     long long peakMemory = 0;         // the largest address space it had, in bytes
-    bool allocationFailed = false;    // std::bad_alloc, or the job's memory limit
+    bool allocationFailed = false;    // std::bad_alloc, the job's or the cgroup's memory limit
     int processesAtEnd = 0;           // its processes when it ended or was stopped
     bool processLimitMessage = false; // Windows: the job refused a process
     bool hasInput = false;            // standard input was a file of the case
