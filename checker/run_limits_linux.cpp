@@ -213,11 +213,15 @@ BatchLimits::~BatchLimits()
     group_.remove();
 }
 
-std::vector<std::string> BatchLimits::sandboxArguments() const
+void BatchLimits::amend(std::vector<std::string> *bwrapArgs) const
 {
-    std::vector<std::string> args;
     if (!confined_) {
-        return args;
+        return;
+    }
+    std::vector<std::string> &args = *bwrapArgs;
+    if (group_.version() == 2) {
+        args.erase(std::remove(args.begin(), args.end(), "--unshare-cgroup-try"), args.end());
+        args.erase(std::remove(args.begin(), args.end(), "--unshare-cgroup"), args.end());
     }
     for (const std::string &folder : group_.folders()) {
         args.insert(args.end(), {"--bind", folder, folder});
@@ -230,7 +234,6 @@ std::vector<std::string> BatchLimits::sandboxArguments() const
                                      "--tmpfs", run.dir});
         }
     }
-    return args;
 }
 
 RunLimits::RunLimits(const std::string &controlFolder, bool confined) : confined_(confined)

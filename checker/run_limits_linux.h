@@ -53,10 +53,15 @@ class BatchLimits {
     ~BatchLimits();
     BatchLimits(const BatchLimits &) = delete;
     BatchLimits &operator=(const BatchLimits &) = delete;
-    // bwrap's arguments for these limits, after bwrapArguments(): the
+    // Adds to bwrapArguments()'s arguments what these limits need: the
     // group's folders bound writable, the host view of the work folder and
-    // a --size tmpfs over each case folder.
-    std::vector<std::string> sandboxArguments() const;
+    // a --size tmpfs over each case folder. On cgroup version 2 the sandbox
+    // keeps the host's cgroup namespace: where the hierarchy is mounted
+    // with nsdelegate (systemd does so), a process in a cgroup namespace
+    // may move processes only within its namespace's root, and the runs'
+    // group lies outside the one the executor starts in. /sys stays out of
+    // the sandbox; a run sees its group's path in /proc/self/cgroup.
+    void amend(std::vector<std::string> *bwrapArgs) const;
 
   private:
     const Batch &batch_;

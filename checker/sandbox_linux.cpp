@@ -910,8 +910,7 @@ int startExecutor(const Batch &batch, const std::string &executor, bool confined
         std::vector<std::string> readable = batch.readable;
         readable.push_back(executor);
         args = bwrapArguments(batch.workDir, readable);
-        std::vector<std::string> more = limits.sandboxArguments();
-        args.insert(args.end(), more.begin(), more.end());
+        limits.amend(&args);
     }
     args.insert(args.end(), {executor, kExecutorFlag, jobFile, resultFile});
     // The executor keeps every run's time limit; this is only a safeguard.
