@@ -14,10 +14,11 @@ guard=
 if [ -f "$root/cgroup.controllers" ] && grep -qw memory "$root/cgroup.controllers"; then
     guard=$root/selfcheck-guard-$$
     if mkdir "$guard" 2>/dev/null && echo "+memory +pids" >"$guard/cgroup.subtree_control" &&
-        echo "$limit" >"$guard/memory.max" && echo 0 >"$guard/memory.swap.max" &&
-        mkdir "$guard/main" && echo $$ >"$guard/main/cgroup.procs"; then
-        :
+        echo "$limit" >"$guard/memory.max" && mkdir "$guard/main" &&
+        echo $$ >"$guard/main/cgroup.procs"; then
+        echo 0 >"$guard/memory.swap.max" 2>/dev/null || true # without swap accounting: none
     else
+        rmdir "$guard/main" "$guard" 2>/dev/null || true
         guard=
     fi
 elif [ -d "$root/memory" ]; then
@@ -27,6 +28,7 @@ elif [ -d "$root/memory" ]; then
         echo $$ >"$guard/cgroup.procs"; then
         :
     else
+        rmdir "$guard" 2>/dev/null || true
         guard=
     fi
 fi
