@@ -189,12 +189,12 @@ long long memoryPerJob()
     return std::max(buildNeeds, caseNeeds);
 }
 
-BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder)
+BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder,
+                         const cgroup::Place &place)
     : batch_(batch), confined_(confined)
 {
     static std::atomic<unsigned> made{0};
     std::string why;
-    const cgroup::Place &place = cgroup::machinePlace();
     static std::once_flag cleared;
     std::call_once(cleared, [&] { cgroup::removeAbandoned(place, "selfcheck"); });
     if (place.version != 0) {

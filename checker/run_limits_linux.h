@@ -49,7 +49,9 @@ long long memoryPerJob();
 // The checker's side of one batch; the group goes with the object.
 class BatchLimits {
   public:
-    BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder);
+    // The batch's group is made at `place` (the machine's, or a test's).
+    BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder,
+                const cgroup::Place &place = cgroup::machinePlace());
     ~BatchLimits();
     BatchLimits(const BatchLimits &) = delete;
     BatchLimits &operator=(const BatchLimits &) = delete;

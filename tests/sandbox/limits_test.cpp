@@ -2,6 +2,7 @@
 // /sys/fs/cgroup, version 2 and version 1), and the work folders' removal
 // and locks on real folders.
 #include "checker/cgroup_linux.h"
+#include "checker/run_limits_linux.h"
 #include "checker/workdir_linux.h"
 #include "support.h"
 
@@ -14,9 +15,11 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +215,63 @@ TEST(CgroupGroup, AbandonedGroupsOfGoneCheckersAreRemoved)
     EXPECT_TRUE(std::filesystem::exists(place.memory + "/" + live));
     EXPECT_FALSE(std::filesystem::exists(place.memory + "/" + dead));
     std::filesystem::remove_all(root);
+}
+
+bool hasSequence(const std::vector<std::string> &args, const std::vector<std::string> &part)
+{
+    return std::search(args.begin(), args.end(), part.begin(), part.end()) != args.end();
+}
+
+// What a batch adds to bubblewrap's arguments: its group bound writable, a
+// --size tmpfs over each case folder (not over the batch's own folder,
+// where the build runs), the real work folder at the host view; on
+// version 2 no cgroup namespace of its own. The executor finds the group
+// again from the control file; the group goes with the batch.
+TEST(BatchLimits, AddTheGroupAndTheFoldersToTheSandbox)
+{
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        std::string root = version == 2 ? fakeVersionTwo("memory pids\n") : fakeVersionOne();
+        Place place = sandbox::cgroup::findPlace(root, version == 2 ? kSelfTwo : kSelfOne);
+        std::string work = freshFolder();
+        std::string control = work + "/.sandbox";
+        mkdir(control.c_str(), 0755);
+        sandbox::Batch batch;
+        batch.workDir = work;
+        batch.runs.resize(2);
+        batch.runs[0].dir = work;             // a build
+        batch.runs[1].dir = work + "/0.case"; // a case with a 16 MB file-size limit
+        batch.runs[1].limits.fileSize = 16LL << 20;
+        std::vector<std::string> args = {"bwrap", "--unshare-pid", "--unshare-cgroup-try"};
+        std::string group;
+        {
+            sandbox::runlimits::BatchLimits limits(batch, true, control, place);
+            limits.amend(&args);
+            std::string mine = "selfcheck-" + std::to_string(getpid()) + "-";
+            for (const auto &entry : std::filesystem::directory_iterator(place.memory)) {
+                if (entry.path().filename().string().rfind(mine, 0) == 0) {
+                    group = entry.path().string();
+                }
+            }
+            ASSERT_NE(group, "");
+            EXPECT_TRUE(hasSequence(args, {"--bind", group, group}));
+            EXPECT_TRUE(hasSequence(args, {"--bind", work, sandbox::runlimits::kHostView}));
+            EXPECT_TRUE(hasSequence(args, {"--size", "33554432", "--tmpfs", work + "/0.case"}));
+            EXPECT_FALSE(hasSequence(args, {"--tmpfs", work}));
+            bool namespaced =
+                std::find(args.begin(), args.end(), "--unshare-cgroup-try") != args.end();
+            EXPECT_EQ(namespaced, version == 1);
+            EXPECT_EQ(readFile(control + "/limits"),
+                      "cgroup " + std::to_string(version) + "\nmemory " + group + "\npids " +
+                          (version == 2 ? group : "") + "\nwork " + work + "\n");
+            if (version == 2) {
+                unlink((group + "/cgroup.subtree_control").c_str());
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(group));
+        std::filesystem::remove_all(work);
+        std::filesystem::remove_all(root);
+    }
 }
 
 // A chain of folders deeper than PATH_MAX, made by descriptor.
