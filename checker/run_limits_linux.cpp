@@ -21,9 +21,12 @@ namespace sandbox::runlimits {
 namespace {
 
 const long long kMB = 1LL << 20;
-// What of a file a run leaves is copied back for the checker: the
-// comparison needs a few bytes, a report at most the first megabyte.
+// What of the files a run leaves is copied back for the checker: the
+// comparison needs a few bytes, a report at most the first megabyte of a
+// file, and all of a case's files at most 2 MB together, so that the
+// cases of a check that have not been judged yet take little disk.
 const long long kCopiedBytes = kMB;
+const long long kCopiedPerCase = 2 * kMB;
 const int kCopiedEntries = 256;
 // A tmpfs with less room than this left is full.
 const long long kFullMargin = 64 << 10;
@@ -50,12 +53,13 @@ bool nearlyFull(const std::string &mount)
 }
 
 // Copies one file's first `cap` bytes and keeps its size (as a hole
-// beyond them).
-void copyFile(int fromDir, int toDir, const char *name, const struct stat &info, long long cap)
+// beyond them); returns how many were copied.
+long long copyFile(int fromDir, int toDir, const char *name, const struct stat &info, long long cap)
 {
+    long long copied = 0;
     int from = openat(fromDir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (from < 0) {
-        return;
+        return 0;
     }
     int to = openat(toDir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                     info.st_mode & 07777);
@@ -70,6 +74,7 @@ void copyFile(int fromDir, int toDir, const char *name, const struct stat &info,
                 break;
             }
             left -= got;
+            copied += got;
         }
         if (ftruncate(to, info.st_size) != 0) {
             left = 0; // the size is only a hint beyond the copy
@@ -78,13 +83,15 @@ void copyFile(int fromDir, int toDir, const char *name, const struct stat &info,
         close(to);
     }
     close(from);
+    return copied;
 }
 
 // Copies the entries at the top of one folder into another: files (their
-// first `cap` bytes), empty folders in the place of folders, links and
-// FIFOs, at most `entries` of them. Nothing is followed or opened but
-// regular files.
-void copyLevel(const std::string &from, const std::string &to, long long cap, int entries)
+// first `cap` bytes, `total` bytes for all of them), empty folders in the
+// place of folders, links and FIFOs, at most `entries` of them. Nothing is
+// followed or opened but regular files.
+void copyLevel(const std::string &from, const std::string &to, long long cap, long long total,
+               int entries)
 {
     int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -105,7 +112,7 @@ void copyLevel(const std::string &from, const std::string &to, long long cap, in
         }
         copied++;
         if (S_ISREG(info.st_mode)) {
-            copyFile(fromFd, toFd, name, info, cap);
+            total -= copyFile(fromFd, toFd, name, info, std::min(cap, total));
         } else if (S_ISDIR(info.st_mode)) {
             mkdirat(toFd, name, info.st_mode & 07777);
         } else if (S_ISLNK(info.st_mode)) {
@@ -287,7 +294,7 @@ void RunLimits::beforeRun(const Run &run, size_t index)
         }
     }
     if (!hostView_.empty() && isCaseFolder(run.dir, workDir_)) {
-        copyLevel(hostPath(hostView_, workDir_, run.dir), run.dir, LLONG_MAX, INT_MAX);
+        copyLevel(hostPath(hostView_, workDir_, run.dir), run.dir, LLONG_MAX, LLONG_MAX, INT_MAX);
     }
 }
 
@@ -306,7 +313,7 @@ void RunLimits::afterRun(const Run &run, Outcome *outcome)
         if (caseFolder) {
             std::string host = hostPath(hostView_, workDir_, run.dir);
             workdir::emptyFolder(host);
-            copyLevel(run.dir, host, kCopiedBytes, kCopiedEntries);
+            copyLevel(run.dir, host, kCopiedBytes, kCopiedPerCase, kCopiedEntries);
             workdir::emptyFolder(run.dir);
         }
     }
