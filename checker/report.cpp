@@ -1219,6 +1219,7 @@ std::string jsonReport(const Report &report)
         } else {
             appendJsonString(&out, gbkText(report.confinement));
         }
+        out += report.memoryCounted ? ",\"memory_counted\":true" : ",\"memory_counted\":false";
     }
     out += ",\"verdict\":";
     if (!report.built) {
