@@ -22,7 +22,6 @@
 
 #include "checker/run_input_linux.h"
 #include "checker/run_limits_linux.h"
-#include "checker/workdir_linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>
