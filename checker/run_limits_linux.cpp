@@ -83,9 +83,10 @@ long long copyFile(int fromDir, int toDir, const char *name, const struct stat &
             left -= got;
             copied += got;
         }
-        if (ftruncate(to, info.st_size) != 0) {
-            left = 0; // the size is only a hint beyond the copy
-        }
+        // The size is only a hint beyond the copy: should it fail, the file
+        // is just shorter.
+        bool sized = ftruncate(to, info.st_size) == 0;
+        (void)sized;
         fchmod(to, info.st_mode & 07777);
         close(to);
     }
@@ -269,13 +270,13 @@ void BatchLimits::amend(std::vector<std::string> *bwrapArgs) const
 RunLimits::RunLimits(const std::string &controlFolder, bool confined) : confined_(confined)
 {
     std::ifstream in(controlFolder + kLimitsFile);
-    std::string key, value, line;
+    std::string line;
     int version = 0;
     std::string memory, pids;
     while (std::getline(in, line)) {
         size_t space = line.find(' ');
-        key = line.substr(0, space);
-        value = space == std::string::npos ? "" : line.substr(space + 1);
+        std::string key = line.substr(0, space);
+        std::string value = space == std::string::npos ? "" : line.substr(space + 1);
         if (key == "cgroup") {
             version = atoi(value.c_str());
         } else if (key == "memory") {

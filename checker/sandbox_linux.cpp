@@ -1117,7 +1117,7 @@ bool applyLimits(const Limits &limits, int otherProcesses)
         long long value;
         long long hard;
     };
-    Setting settings[] = {
+    const Setting settings[] = {
         {RLIMIT_CPU, limits.cpuSeconds, limits.cpuSeconds > 0 ? limits.cpuSeconds + 1 : 0},
         {RLIMIT_AS, limits.addressSpace, limits.addressSpace},
         {RLIMIT_FSIZE, limits.fileSize, limits.fileSize},
@@ -1494,6 +1494,7 @@ int executorLoop(const std::string &batchFile)
             std::string broken;
             outcome = runInOwnSandbox(run, batch, executor, limits, &broken, &ending);
             std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+            // cppcheck-suppress knownConditionTrueFalse ; set by runInOwnSandbox
             if (!broken.empty()) {
                 writeAll(kReportFd, "broken " + broken + "\n");
                 return 1;

@@ -28,6 +28,7 @@ struct LinuxDirent {
     ino64_t inode;
     off64_t offset;
     unsigned short length;
+    // cppcheck-suppress unusedStructMember ; the kernel's layout: the name follows it
     unsigned char type;
 };
 const size_t kNameAt = offsetof(LinuxDirent, type) + 1;
