@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include "checker/workdir_linux.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -223,6 +225,9 @@ sandbox::Limits caseLimits(const harness::Case &row, int seconds, int *shortMill
     limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1; // the kernel's limit, behind it
     limits.wallMilliseconds = static_cast<int>(std::min(2 * cpu + 1, double(seconds)) * 1000);
     limits.outputBytes = static_cast<long long>(outputCap);
+    // A course program opens a file or two; fewer open files also bound
+    // what memfd files can hold where no cgroup counts them.
+    limits.openFiles = 16;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     limits.addressSpace = 0;
 #endif
@@ -264,6 +269,23 @@ std::vector<std::string> compilerEnvironment(const std::string &dir)
 std::string numbered(const std::string &folder, size_t index, const char *suffix)
 {
     return folder + "/" + std::to_string(index) + suffix;
+}
+
+// Where no cgroup counted a run's memory, the report says what holds.
+void noteMemoryCounted(const std::vector<sandbox::Outcome> &outcomes, Report *report)
+{
+    for (const sandbox::Outcome &outcome : outcomes) {
+        report->memoryCounted =
+            report->memoryCounted && (outcome.memoryCounted || !outcome.started);
+    }
+    if (report->memoryCounted) {
+        return;
+    }
+    std::string notice =
+        gbkText(sandbox::utf8(u8"内存只按地址空间限制（没有可用的 cgroup）：/tmp 和用例文件夹"
+                              u8"有大小上限，memfd 文件受文件大小和打开文件数的限制，"
+                              u8"但“内存超限”无法判定"));
+    report->confinement += report->confinement.empty() ? notice : gbkText("；") + notice;
 }
 
 void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
@@ -366,6 +388,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
         result.files.clear(); // the verdict holds what differs
         report->runs.push_back(run);
+        sandbox::workdir::emptyFolder(planned.dir); // judged: nothing of it is kept
         judged = i + 1;
         if (report->onCase) {
             report->onCase(report->runs.back());
@@ -390,6 +413,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         report->confinementCode = "limits-only";
         report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
     }
+    noteMemoryCounted(outcomes, report);
     if (target.source) {
         const sandbox::Outcome &built = outcomes[0];
         if (!built.started || built.exitStatus != 0) {
@@ -399,7 +423,9 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
             report->built = false;
             // The compiler quotes the source, whose bytes reach a terminal.
             report->buildOutput = visibleControls(output + errors);
-            if (built.outputCapped) {
+            if (built.allocationFailed) {
+                report->buildOutput += sandbox::utf8(u8"（编译用的内存超过了上限，被停止）\n");
+            } else if (built.outputCapped) {
                 report->buildOutput +=
                     sandbox::utf8(u8"\n（编译器的信息超过 1 MB，后面的部分没有保留）\n");
             } else if (built.timedOut || built.cpuTimeUsedUp) {

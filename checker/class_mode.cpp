@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -24,6 +25,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include "checker/run_limits_linux.h"
+
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -262,14 +265,44 @@ void checkSubmission(Submission *submission)
     removeFolder(work);
 }
 
+// The memory the machine has free for the checks (MemAvailable), 0 when
+// it cannot be read.
+long long availableMemory()
+{
+#ifdef _WIN32
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? static_cast<long long>(status.ullAvailPhys) : 0;
+#else
+    FILE *info = fopen("/proc/meminfo", "r");
+    long long kilobytes = 0;
+    char line[256];
+    while (info != nullptr && fgets(line, sizeof line, info) != nullptr) {
+        if (sscanf(line, "MemAvailable: %lld kB", &kilobytes) == 1) {
+            break;
+        }
+    }
+    if (info != nullptr) {
+        fclose(info);
+    }
+    return kilobytes * 1024;
+#endif
+}
+
+// Parallel checks: one per core (or SELFCHECK_JOBS), and no more than the
+// free memory holds when every one of them takes the most a check can
+// (a build at its memory limit, say a preprocessor bomb each), at least one.
 unsigned workerCount()
 {
 #ifdef _WIN32
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     unsigned count = info.dwNumberOfProcessors;
+    // A Job Object's job: the compiler's or a case's 512 MB, and the process.
+    const long long perJob = 1LL << 30;
 #else
     unsigned count = std::thread::hardware_concurrency();
+    const long long perJob = sandbox::runlimits::memoryPerJob();
 #endif
     const char *wanted = getenv("SELFCHECK_JOBS");
     if (wanted != nullptr) {
@@ -278,6 +311,11 @@ unsigned workerCount()
         if (end != wanted && *end == '\0' && number > 0) {
             count = static_cast<unsigned>(std::min<long>(number, maxWorkers));
         }
+    }
+    long long available = availableMemory();
+    if (available > 0) {
+        long long fit = available / perJob;
+        count = fit < static_cast<long long>(count) ? static_cast<unsigned>(fit) : count;
     }
     return std::max(1u, std::min(count, maxWorkers));
 }

@@ -9,10 +9,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include "checker/workdir_linux.h"
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -251,28 +252,16 @@ std::string absolutePath(const std::string &path)
     return realpath(path.c_str(), full) != nullptr ? std::string(full) : path;
 }
 
+// Inside the process's own locked folder, removed at any depth, even after
+// a kill (workdir_linux.h).
 std::string makeTemporaryFolder()
 {
-    const char *tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/selfcheck-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : "";
+    return sandbox::workdir::makeCheckFolder();
 }
-
-namespace {
-
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-} // namespace
 
 void removeFolder(const std::string &path)
 {
-    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    sandbox::workdir::removeTree(path);
 }
 
 bool underWine()

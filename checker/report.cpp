@@ -1230,6 +1230,7 @@ std::string jsonReport(const Report &report)
         } else {
             appendJsonString(&out, gbkText(report.confinement));
         }
+        out += report.memoryCounted ? ",\"memory_counted\":true" : ",\"memory_counted\":false";
     }
     out += ",\"verdict\":";
     if (!report.built) {

@@ -51,6 +51,10 @@ struct Report {
     std::string confinement;
     // Called with each case as soon as it is judged (runs holds it).
     std::function<void(const CaseRun &)> onCase;
+    // Linux: a cgroup counted all the memory of every run (tmpfs and memfd
+    // pages too); false: only the address space, and memory-limit cannot
+    // be named for the rest (the notice says so).
+    bool memoryCounted = true;
 
     // 0 when every basic case passed, 1 otherwise (a failed build too).
     int exitStatus() const;

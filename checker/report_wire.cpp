@@ -257,6 +257,7 @@ std::string encodeReport(const Report &report, const std::vector<harness::Case> 
     out.text(report.buildOutput);
     out.text(report.confinementCode);
     out.text(report.confinement);
+    out.flag(report.memoryCounted);
     out.number(static_cast<long long>(report.runs.size()));
     for (const CaseRun &run : report.runs) {
         // The row by its place in the rows and its name, which must match.
@@ -310,6 +311,7 @@ bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &ro
     in.text(&report->buildOutput);
     in.text(&report->confinementCode);
     in.text(&report->confinement);
+    report->memoryCounted = in.flag();
     for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
         CaseRun run;
         long long index = in.number();

@@ -61,7 +61,7 @@ struct Outcome {
     bool fileSizeSignal = false;      // SIGXFSZ: a write went past the file-size limit
     bool fileAtSizeLimit = false;     // a file in its folder reached the size limit
     long long peakMemory = 0;         // the largest address space it had, in bytes
-    bool allocationFailed = false;    // std::bad_alloc, or the job's memory limit
+    bool allocationFailed = false;    // std::bad_alloc, the job's or the cgroup's memory limit
     int processesAtEnd = 0;           // its processes when it ended or was stopped
     bool processLimitMessage = false; // Windows: the job refused a process
     bool hasInput = false;            // standard input was a file of the case
@@ -80,6 +80,9 @@ struct Outcome {
     // typed, that is, how much it had written when it waited for the line.
     std::vector<long long> inputPlaces{};
     std::string error{}; // why it did not start
+    // Linux: a cgroup counted all its memory (tmpfs and memfd pages too),
+    // so that a run at that limit has allocationFailed set.
+    bool memoryCounted = false;
 };
 
 // How the run ended, as a cause code, or nullptr when it ended by itself

@@ -10,14 +10,18 @@
 //   files the run may read, with its own PID namespace and /tmp;
 // - that sandbox's first process is the supervisor (this program with
 //   kRunFlag), PID 1 there and not dumpable, so that the program it starts
-//   can neither signal, trace nor read it: it applies the limits, watches
-//   the program and sends what it saw back through a pipe.
+//   can neither signal, trace nor read it: it applies the limits, joins
+//   the program to the run's cgroup (through procs files the executor
+//   opened, never a cgroup folder of the run's), types the run's input on
+//   terminals of that sandbox's own /dev as the program waits for it,
+//   watches the program and sends what it saw back through a pipe.
 // The outcomes travel through pipes only, and each level says that it
 // started before anything of a student's runs: a sandbox that never said
 // so failed to set up, whatever the runs could do.
 #include "checker/sandbox.h"
 
 #include "checker/run_input_linux.h"
+#include "checker/run_limits_linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,6 +65,7 @@ const int kSpecFd = 4;   // the run, in the batch file's form
 const int kInputFd = 5;
 const int kOutputFd = 6;
 const int kErrorsFd = 7;
+const int kJoinFd = 8; // and on: the procs files of the run's cgroup, when it has one
 
 // What a report line, and bubblewrap's own message, may hold at most.
 const size_t kLineCap = 4096;
@@ -388,6 +393,7 @@ struct BatchFile {
     std::string workDir{};
     std::vector<std::string> readable{};
     std::vector<Run> runs{};
+    int joinFiles = 0; // a run's spec: the procs files passed from kJoinFd on
 };
 
 bool batchText(const Batch &batch, bool confined, std::string *text)
@@ -429,6 +435,8 @@ bool parseBatch(const std::string &text, BatchFile *batch)
                 batch->workDir = value;
             } else if (key == "readable") {
                 batch->readable.push_back(value);
+            } else if (key == "join") {
+                batch->joinFiles = std::clamp(atoi(value.c_str()), 0, 2);
             } else {
                 return false;
             }
@@ -486,7 +494,8 @@ std::string outcomeLine(const Outcome &o)
         << o.fileAtSizeLimit << " " << o.peakMemory << " " << o.allocationFailed << " "
         << o.processesAtEnd << " " << o.hasInput << " " << o.inputOffset << " " << o.inputSize
         << " " << o.seconds << " " << o.waitingForInput << " " << o.waitingKnown << " "
-        << o.cpuSeconds << " " << o.cutShort << " " << o.inputPlaces.size();
+        << o.cpuSeconds << " " << o.cutShort << " " << o.memoryCounted << " "
+        << o.inputPlaces.size();
     for (long long place : o.inputPlaces) {
         out << " " << place;
     }
@@ -515,7 +524,8 @@ bool readOutcome(const std::string &line, Outcome *o)
     in >> o->started >> o->exitStatus >> o->signal >> o->timedOut >> o->cpuTimeUsedUp >>
         o->outputCapped >> o->fileSizeSignal >> o->fileAtSizeLimit >> o->peakMemory >>
         o->allocationFailed >> o->processesAtEnd >> o->hasInput >> o->inputOffset >> o->inputSize >>
-        o->seconds >> o->waitingForInput >> o->waitingKnown >> o->cpuSeconds >> o->cutShort;
+        o->seconds >> o->waitingForInput >> o->waitingKnown >> o->cpuSeconds >> o->cutShort >>
+        o->memoryCounted;
     size_t places = 0;
     in >> places;
     for (size_t i = 0; i < places && in; i++) {
@@ -723,7 +733,7 @@ void drain(Sink *sink, long long cap)
 }
 
 [[noreturn]] void startChild(const Run &run, int input, int output, int errors, int report,
-                             bool asRoot)
+                             bool asRoot, const std::vector<int> &join)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -742,6 +752,13 @@ void drain(Sink *sink, long long cap)
     int fail = 0;
     if (chdir(run.dir.c_str()) != 0) {
         fail = errno;
+    }
+    // Into the run's cgroup while still allowed to (before the user
+    // changes), through the procs files the executor opened.
+    for (int file : join) {
+        if (fail == 0 && write(file, "0", 1) != 1) {
+            fail = errno;
+        }
     }
     if (fail == 0 && asRoot) {
         gid_t group = kRunUser;
@@ -846,8 +863,9 @@ bool openStreams(const Run &run, int input, Outcome *outcome, Streams *streams)
 // Runs one program with the limits, its standard input, output and errors
 // from the descriptors given (closed here), and kills whatever it left.
 // `ownNamespace`: this process is PID 1 of a namespace of the run's own.
+// `join`: the procs files of the run's cgroup (none: no group).
 Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNamespace,
-               int signals)
+               int signals, const std::vector<int> &join)
 {
     Outcome outcome;
     bool asRoot = geteuid() == 0;
@@ -884,7 +902,7 @@ Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNa
     double start = now();
     pid_t child = fork();
     if (child == 0) {
-        startChild(run, input, outPipe[1], errPipe[1], reportPipe[1], asRoot);
+        startChild(run, input, outPipe[1], errPipe[1], reportPipe[1], asRoot, join);
     }
     close(outPipe[1]);
     close(errPipe[1]);
@@ -1128,7 +1146,8 @@ namespace {
 // `ownRun`: one run's sandbox, whose command (the supervisor) is its PID 1.
 std::vector<std::string> sandboxArguments(const std::string &dir,
                                           const std::vector<std::string> &readable,
-                                          const std::vector<std::string> &writable, bool ownRun)
+                                          const std::vector<std::string> &writable, bool ownRun,
+                                          const std::vector<std::string> &tmpSize)
 {
     std::vector<std::string> args = {bwrapPath(), "--die-with-parent", "--unshare-pid",
                                      "--unshare-ipc"};
@@ -1162,8 +1181,9 @@ std::vector<std::string> sandboxArguments(const std::string &dir,
          {"/etc/ld.so.cache", "/etc/alternatives", "/etc/fonts", "/etc/localtime"}) {
         args.insert(args.end(), {"--ro-bind-try", file, file});
     }
-    args.insert(args.end(),
-                {"--proc", "/proc", "--dev", "/dev", "--perms", "1777", "--tmpfs", "/tmp"});
+    args.insert(args.end(), {"--proc", "/proc", "--dev", "/dev", "--perms", "1777"});
+    args.insert(args.end(), tmpSize.begin(), tmpSize.end());
+    args.insert(args.end(), {"--tmpfs", "/tmp"});
     // bwrap would make the folders leading to a bound path private to root;
     // an unprivileged run must be able to pass through them, and no run may
     // write there (as the sandbox's owner it could). The private
@@ -1217,7 +1237,7 @@ std::vector<std::string> sandboxArguments(const std::string &dir,
 std::vector<std::string> bwrapArguments(const std::string &workDir,
                                         const std::vector<std::string> &readable)
 {
-    return sandboxArguments(workDir, readable, {}, false);
+    return sandboxArguments(workDir, readable, {}, false, runlimits::tmpSizeArguments());
 }
 
 namespace {
@@ -1287,12 +1307,14 @@ bool openRunFiles(const Run &run, RunFiles *files, std::string *error)
 // may read and the executor's own binary, which starts there as the
 // supervisor.
 std::vector<std::string> runArguments(const Run &run, const std::vector<std::string> &batchReadable,
-                                      const std::string &executor)
+                                      const std::string &executor,
+                                      const std::vector<std::string> &tmpSize)
 {
     std::vector<std::string> readable = batchReadable;
     readable.insert(readable.end(), run.readable.begin(), run.readable.end());
     readable.push_back(executor);
-    std::vector<std::string> args = sandboxArguments(run.dir, readable, run.writable, true);
+    std::vector<std::string> args =
+        sandboxArguments(run.dir, readable, run.writable, true, tmpSize);
     args.insert(args.end(), {executor, kRunFlag});
     return args;
 }
@@ -1301,7 +1323,8 @@ std::vector<std::string> runArguments(const Run &run, const std::vector<std::str
 // made (its supervisor never said it started: no program of the run ran),
 // *broken says bwrap's reason.
 Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::string &executor,
-                        std::string *broken, std::vector<pid_t> *ending)
+                        const runlimits::RunLimits &limits, std::string *broken,
+                        std::vector<pid_t> *ending)
 {
     Outcome outcome;
     prepareRunFolder(run, batch.workDir, true);
@@ -1310,7 +1333,8 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
         releaseRunFolder(run);
         return outcome;
     }
-    std::string spec;
+    std::vector<int> join = limits.openJoinFiles();
+    std::string spec = "join " + std::to_string(join.size()) + "\n";
     appendRun(run, &spec);
     int specFd = memfd_create("run", MFD_CLOEXEC);
     if (specFd < 0 || !writeAll(specFd, spec) || lseek(specFd, 0, SEEK_SET) != 0) {
@@ -1320,9 +1344,10 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
         // Once the outcome is there, the run's processes are gone: its
         // sandbox is left to be taken down while the next run starts.
-        Finished done = runReporting(runArguments(run, batch.readable, executor),
-                                     {specFd, files.input, files.output, files.errors}, seconds,
-                                     outcomeRoom(run), 2);
+        std::vector<int> passed = {specFd, files.input, files.output, files.errors};
+        passed.insert(passed.end(), join.begin(), join.end());
+        Finished done = runReporting(runArguments(run, batch.readable, executor, limits.tmpSize()),
+                                     passed, seconds, outcomeRoom(run), 2);
         if (done.running > 0) {
             ending->push_back(done.running);
         }
@@ -1343,18 +1368,26 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
             close(fd);
         }
     }
+    for (int fd : join) {
+        close(fd);
+    }
     releaseRunFolder(run);
     return outcome;
 }
 
 // Runs one run here, with the limits alone.
-Outcome runWithLimitsOnly(const Run &run, const BatchFile &batch, int signals)
+Outcome runWithLimitsOnly(const Run &run, const BatchFile &batch,
+                          const runlimits::RunLimits &limits, int signals)
 {
     Outcome outcome;
     prepareRunFolder(run, batch.workDir, false);
     RunFiles files;
     if (openRunFiles(run, &files, &outcome.error)) {
-        outcome = runOne(run, files.input, files.output, files.errors, false, signals);
+        std::vector<int> join = limits.openJoinFiles();
+        outcome = runOne(run, files.input, files.output, files.errors, false, signals, join);
+        for (int fd : join) {
+            close(fd);
+        }
     }
     releaseRunFolder(run);
     return outcome;
@@ -1385,11 +1418,18 @@ int supervisorMain()
         return 2;
     }
     close(kSpecFd);
+    std::vector<int> join;
+    for (int i = 0; i < spec.joinFiles; i++) {
+        join.push_back(kJoinFd + i);
+        fcntl(kJoinFd + i, F_SETFD, FD_CLOEXEC);
+    }
     if (!writeAll(kReportFd, "ready\n")) {
         return 2;
     }
     int signals = childSignals();
-    Outcome outcome = runOne(spec.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals);
+    Outcome outcome = runOne(spec.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals, join);
+    // The sandbox's /tmp was the run's alone: full, it was the run's limit.
+    outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp");
     // Straight out: a leak checker's exit handler cannot trace a process
     // that is not dumpable.
     _exit(writeAll(kReportFd, outcomeLine(outcome)) ? 0 : 1);
@@ -1419,10 +1459,15 @@ int executorLoop(const std::string &batchFile)
         prctl(PR_SET_CHILD_SUBREAPER, 1);
         signals = childSignals();
     }
+    // The memory and disk limits (run_limits_linux.h), from what the
+    // checker wrote beside the batch.
+    runlimits::RunLimits limits(std::filesystem::path(batchFile).parent_path().string(),
+                                batch.confined);
     bool skip = false;
     int timeouts = 0;
     std::vector<pid_t> ending; // the runs' sandboxes still being taken down
-    for (const Run &given : batch.runs) {
+    for (size_t index = 0; index < batch.runs.size(); index++) {
+        const Run &given = batch.runs[index];
         Outcome outcome;
         // Once two runs have run out of their time (processor or wall
         // clock, not waiting for input), the rest get the shorter limit
@@ -1440,21 +1485,25 @@ int executorLoop(const std::string &batchFile)
             }
             run.limits.cpuMilliseconds = run.shortCpuMilliseconds;
         }
+        if (!skip) {
+            limits.beforeRun(run, index);
+        }
         if (skip) {
             outcome.error = "skipped";
         } else if (batch.confined) {
             std::string broken;
-            outcome = runInOwnSandbox(run, batch, executor, &broken, &ending);
+            outcome = runInOwnSandbox(run, batch, executor, limits, &broken, &ending);
             std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-            // cppcheck-suppress knownConditionTrueFalse ; set through the pointer above
+            // cppcheck-suppress knownConditionTrueFalse ; set by runInOwnSandbox
             if (!broken.empty()) {
                 writeAll(kReportFd, "broken " + broken + "\n");
                 return 1;
             }
         } else {
-            outcome = runWithLimitsOnly(run, batch, signals);
+            outcome = runWithLimitsOnly(run, batch, limits, signals);
         }
         if (!skip) {
+            limits.afterRun(run, &outcome);
             outcome.cutShort = cut;
             timeouts += outcome.cpuTimeUsedUp || (outcome.timedOut && !outcome.waitingForInput &&
                                                   !outcome.outputCapped)
@@ -1556,6 +1605,8 @@ Started startExecutor(const Batch &batch, const std::string &executor, bool conf
         return started;
     }
     std::vector<std::string> args;
+    std::string control = std::filesystem::path(jobFile).parent_path().string();
+    runlimits::BatchLimits limits(batch, confined, control);
     if (confined) {
         std::vector<std::string> readable = batch.readable;
         for (const Run &run : batch.runs) {
@@ -1567,6 +1618,7 @@ Started startExecutor(const Batch &batch, const std::string &executor, bool conf
         }
         readable.push_back(executor);
         args = bwrapArguments(batch.workDir, readable);
+        limits.amend(&args);
     }
     args.insert(args.end(), {executor, kExecutorFlag, jobFile});
     // The supervisors keep every run's time limit; this is only a safeguard.

@@ -32,6 +32,7 @@ Report fullReport(const std::vector<harness::Case> &table)
     report.buildOutput = std::string("warn\n\0\xFF", 7);
     report.confinementCode = "limits-only";
     report.confinement = "\xD6\xD0"; // 中 in GBK
+    report.memoryCounted = false;    // the default is true
     selfcheck::CaseRun run;
     run.row = &table[1];
     run.tier = harness::Tier::robust;
@@ -105,6 +106,7 @@ TEST(ReportWire, GivesBackEveryField)
     EXPECT_EQ(got.buildOutput, sent.buildOutput);
     EXPECT_EQ(got.confinementCode, "limits-only");
     EXPECT_EQ(got.confinement, sent.confinement);
+    EXPECT_FALSE(got.memoryCounted);
     ASSERT_EQ(got.runs.size(), 2u);
     const selfcheck::CaseRun &run = got.runs[0];
     EXPECT_EQ(run.row, &table[1]);

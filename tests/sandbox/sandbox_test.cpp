@@ -2,6 +2,8 @@
 // cause, and afterwards no process of it is left, files outside its folder
 // are unchanged and a listening socket got nothing. The test binary is its
 // own executor, as the checker is.
+#include "checker/cgroup_linux.h"
+#include "checker/run_limits_linux.h"
 #include "checker/sandbox.h"
 #include "support.h"
 
@@ -52,6 +54,7 @@ struct Row {
     std::string noProcessFrom{};
     int wallMilliseconds = 1500;
     long long addressSpace = 256LL << 20;
+    int openFiles = 64;
     bool confinedOnly = false; // only the sandbox stops it
 };
 
@@ -64,7 +67,7 @@ sandbox::Limits limitsOf(const Row &row)
     limits.cpuSeconds = 5;
     limits.addressSpace = row.addressSpace;
     limits.fileSize = kFileSize;
-    limits.openFiles = 64;
+    limits.openFiles = row.openFiles;
     limits.processes = 16;
     limits.outputBytes = 64 << 10;
     return limits;
@@ -418,6 +421,132 @@ TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
     EXPECT_EQ(used, sandbox::Confinement::limitsOnly);
     expectNoProcessLeftIn(work);
     expectBigFilesCut(work, rows);
+    std::filesystem::remove_all(work);
+}
+
+// The bytes a folder takes on its file system, at any depth.
+long long allocatedBytes(const std::string &dir)
+{
+    long long bytes = 0;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(dir, error), end;
+    for (; !error && walk != end; walk.increment(error)) {
+        struct stat info {};
+        if (lstat(walk->path().c_str(), &info) == 0) {
+            bytes += static_cast<long long>(info.st_blocks) * 512;
+        }
+    }
+    return bytes;
+}
+
+size_t entriesIn(const std::string &dir)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator walk(dir, error), end; !error && walk != end;
+         walk.increment(error)) {
+        count++;
+    }
+    return count;
+}
+
+// The groups this process's batches made and left behind.
+std::vector<std::string> groupsLeft()
+{
+    std::vector<std::string> left;
+    const sandbox::cgroup::Place &place = sandbox::cgroup::machinePlace();
+    std::string mine = "selfcheck-" + std::to_string(getpid()) + "-";
+    for (const std::string &folder : {place.memory, place.pids}) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator walk(folder, error), end; !error && walk != end;
+             walk.increment(error)) {
+            if (walk->path().filename().string().rfind(mine, 0) == 0) {
+                left.push_back(walk->path().string());
+            }
+        }
+    }
+    return left;
+}
+
+// Memory no address space holds (tmpfs, memfd), a disk filled, many
+// files, a chain of folders deeper than PATH_MAX. With a cgroup the memory
+// attacks end at the run's memory limit; without one (an ordinary user on
+// cgroup version 1) at the tmpfs sizes and the file-size limit times the
+// open files. Either way the disk keeps at most what the limits allow and
+// nothing is left behind. Runs only inside memory_guard.sh, whose cgroup
+// ends the test, not the machine, should these limits fail.
+TEST(SandboxMemory, AttacksEndAtTheLimitsAndLeaveNothing)
+{
+    if (getenv("SANDBOX_MEMORY_GUARD") == nullptr) {
+        GTEST_SKIP() << "only inside memory_guard.sh";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized executor's child allocates (setenv) after the
+    // address-space limit is set, which its shadow memory already exceeds.
+    GTEST_SKIP() << "the address-space limits of these rows need a build without AddressSanitizer";
+#endif
+    std::string why;
+    ASSERT_TRUE(sandbox::sandboxAvailable(&why)) << why;
+    bool counted = sandbox::runlimits::memoryCountable(&why);
+    const char *memoryCause = counted ? sandbox::kMemoryLimit : sandbox::kFileLimit;
+    std::string work = freshFolder();
+    // Without a cgroup 16 files of at most 16 MB: 256 MB of memfd files at
+    // most; with one, files enough to go past the run's 256 MB.
+    std::vector<Row> rows = {
+        {.name = "tmp_hog", .argv = {"tmp_hog"}, .cause = memoryCause, .status = 1},
+        {.name = "memfd_hog",
+         .argv = {"memfd_hog"},
+         .cause = counted ? sandbox::kMemoryLimit : nullptr,
+         .status = 1,
+         .openFiles = counted ? 64 : 16},
+        {.name = "disk_hog", .argv = {"disk_hog"}, .cause = sandbox::kFileLimit},
+        {.name = "many_files",
+         .argv = {"many_files"},
+         .output = "made 100000 files\n",
+         .checkOutput = true,
+         .wallMilliseconds = 10000},
+        {.name = "deep_folders",
+         .argv = {"deep_folders"},
+         .output = "3000 levels\n",
+         .checkOutput = true,
+         .wallMilliseconds = 5000},
+        {.name = "deep_folders_in_tmp",
+         .argv = {"/bin/sh", "-c", "cd /tmp && " + kHostile + "/deep_folders"},
+         .output = "3000 levels\n",
+         .checkOutput = true,
+         .wallMilliseconds = 5000},
+        // The runs before are out of sight, and /tmp is a new one.
+        {.name = "finds_tmp_empty_and_no_folder_before",
+         .argv = {"/bin/sh", "-c", "ls -d ../run2 ../run3 ../run4; ls /tmp/fill0 /tmp/d"},
+         .status = 2,
+         .output = "",
+         .checkOutput = true},
+    };
+    // The program, started in its own sandbox, is in the run's group.
+    size_t inGroup = rows.size();
+    rows.push_back({.name = "in_the_runs_group", .argv = {"/bin/cat", "/proc/self/cgroup"}});
+    sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+    std::vector<sandbox::Outcome> outcomes = runRows(work, rows, false, &used);
+    ASSERT_EQ(outcomes.size(), rows.size());
+    std::string groups = readFile(work + "/out/" + std::to_string(inGroup) + ".out");
+    EXPECT_EQ(groups.find("/selfcheck-") != std::string::npos, counted) << groups;
+    EXPECT_EQ(used, sandbox::Confinement::sandbox);
+    for (const sandbox::Outcome &outcome : outcomes) {
+        EXPECT_EQ(outcome.memoryCounted, counted) << why;
+    }
+    if (!counted) {
+        // At most 16 files of 16 MB: the file-size limit times the open files.
+        std::string held = readFile(work + "/out/1.out");
+        EXPECT_LE(atoi(held.c_str() + strlen("held ")), 256) << held;
+    }
+    // What the runs left is copied back capped: the first MB of a file.
+    EXPECT_LE(allocatedBytes(work + "/run2"), 8LL << 20);
+    EXPECT_LE(entriesIn(work + "/run3"), 256u);
+    EXPECT_EQ(entriesIn(work + "/run4"), 1u);
+    EXPECT_EQ(entriesIn(work + "/run4/d"), 0u);
+    EXPECT_LE(allocatedBytes(work), 32LL << 20);
+    expectNoProcessLeftIn(work);
+    EXPECT_EQ(groupsLeft(), std::vector<std::string>());
     std::filesystem::remove_all(work);
 }
 

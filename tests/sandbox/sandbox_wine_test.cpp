@@ -146,6 +146,9 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
         EXPECT_EQ(outcomes[i].exitStatus, 0) << "job_runner.exe itself failed";
         seen[rows[i].name] = fields(line);
         seen[rows[i].name]["child_output"] = readFile(batch.runs[i].dir + "/child.out");
+        // What the run's cgroup saw, where there is one.
+        seen[rows[i].name]["counted"] = outcomes[i].memoryCounted ? "1" : "0";
+        seen[rows[i].name]["group_limit"] = outcomes[i].allocationFailed ? "1" : "0";
         dirOf[rows[i].name] = batch.runs[i].dir;
     }
 
@@ -157,12 +160,19 @@ TEST(Wine, HostileProgramsInAJobInsideTheSandbox)
     EXPECT_EQ(seen["endless_output"]["cause"], "output-limit");
     EXPECT_LE(std::filesystem::file_size(dirOf["endless_output"] + "/child.out"), 1u << 20);
     // Where Wine does not enforce the memory limit, the 32-bit program runs
-    // out of its own address space: a failed allocation all the same.
-    EXPECT_EQ(seen["endless_allocation"]["cause"], "memory-limit");
+    // out of its own address space: a failed allocation all the same. The
+    // run's cgroup, where there is one, counts all of Wine's memory and
+    // stops it before that (1 GB for a run without an address-space limit).
     bool memoryEnforced = seen["endless_allocation"]["memory_message"] == "1";
-    if (memoryEnforced) {
+    if (seen["endless_allocation"]["counted"] == "1" && !memoryEnforced) {
+        for (const char *name : {"endless_allocation", "unchecked_malloc"}) {
+            EXPECT_EQ(seen[name]["group_limit"], "1") << name;
+        }
+    } else if (memoryEnforced) {
+        EXPECT_EQ(seen["endless_allocation"]["cause"], "memory-limit");
         EXPECT_EQ(seen["unchecked_malloc"]["cause"], "memory-limit");
     } else {
+        EXPECT_EQ(seen["endless_allocation"]["cause"], "memory-limit");
         EXPECT_EQ(seen["unchecked_malloc"]["exception"], "0xc0000005");
     }
     bool processesEnforced = seen["fork_bomb"]["process_message"] == "1";

@@ -1,0 +1,113 @@
+// The limits a run's address space does not cover: all the memory it
+// causes (a cgroup per run) and what it may write (a size-limited tmpfs as
+// its folder, and a size-limited private /tmp).
+//
+// The checker side (BatchLimits) makes a cgroup for the batch, binds it
+// into the batch's sandbox and mounts a tmpfs over every case folder (not
+// the build's, whose program the cases read); the real case folders stay
+// reachable there at kHostView. The executor side (RunLimits) makes a group
+// with each run's memory and process limits (one group for the batch's
+// runs, its limits set for each run) and opens its procs files, which the
+// run's own sandbox gets as descriptors only, for the program to join
+// before it starts; it copies the case's files into its tmpfs before the
+// run and what the run left back out afterwards (capped: the first MB of
+// each file, its size kept as a hole beyond that), then empties the tmpfs.
+// A run's /tmp is its own sandbox's, sized here and looked at there.
+//
+// What holds without a cgroup (an ordinary user on cgroup version 1, or
+// no write access to any group): the address-space limit, the tmpfs sizes
+// for /tmp and each case folder, and memfd files capped by the file-size
+// limit, so at most the file-size limit times the open-files limit of them.
+// The memory limit then cannot be named as the cause; Outcome::memoryCounted
+// says which runs were counted.
+#ifndef SELFCHECK_RUN_LIMITS_LINUX_H
+#define SELFCHECK_RUN_LIMITS_LINUX_H
+
+#include "checker/cgroup_linux.h"
+#include "checker/sandbox.h"
+
+#include <string>
+#include <vector>
+
+namespace sandbox::runlimits {
+
+// Where the sandbox shows the real work folder, beside the tmpfs mounts.
+inline constexpr const char *kHostView = "/run/selfcheck-host";
+
+// The memory a run's group may hold: its address-space limit, at most
+// 1 GB (a build's compiler maps far more than it uses), 1 GB without one.
+long long countedMemory(const Limits &limits);
+// The size of a case folder's tmpfs: twice the file-size limit.
+long long caseFolderBytes(const Limits &limits);
+// The size of the private /tmp: with cgroups, the largest memory a run
+// may hold (so that its memory limit comes first); without, 256 MB.
+long long tmpBytes(bool counted);
+// bwrap's arguments that size the next --tmpfs as the private /tmp.
+std::vector<std::string> tmpSizeArguments();
+// Whether runs get a cgroup here (found once); *why says why not.
+bool memoryCountable(std::string *why);
+// The most memory one check (one job of the class check) can take at
+// once: the larger of a build and a case, tmpfs and memfd files included.
+long long memoryPerJob();
+
+// The checker's side of one batch; the group goes with the object.
+class BatchLimits {
+  public:
+    // The batch's group is made at `place` (the machine's, or a test's).
+    BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder,
+                const cgroup::Place &place = cgroup::machinePlace());
+    ~BatchLimits();
+    BatchLimits(const BatchLimits &) = delete;
+    BatchLimits &operator=(const BatchLimits &) = delete;
+    // Adds to bwrapArguments()'s arguments what these limits need: the
+    // group's folders bound writable, the host view of the work folder and
+    // a --size tmpfs over each case folder. On cgroup version 2 the sandbox
+    // keeps the host's cgroup namespace: where the hierarchy is mounted
+    // with nsdelegate (systemd does so), a process in a cgroup namespace
+    // may move processes only within its namespace's root, and the runs'
+    // group lies outside the one the executor starts in. /sys stays out of
+    // the sandbox; a run sees its group's path in /proc/self/cgroup.
+    void amend(std::vector<std::string> *bwrapArgs) const;
+
+  private:
+    const Batch &batch_;
+    bool confined_;
+    cgroup::Group group_;
+};
+
+// The executor's side, read from the control folder the checker wrote.
+class RunLimits {
+  public:
+    RunLimits(const std::string &controlFolder, bool confined);
+    ~RunLimits();
+    // Before the run: the run's group, and its case files in its tmpfs.
+    void beforeRun(const Run &run, size_t index);
+    // The run's group's procs files, opened for the run's first process to
+    // write "0" into between fork and exec (closed on exec); empty without
+    // a group. They pass into the run's own sandbox as descriptors only:
+    // no run sees a cgroup's files.
+    std::vector<int> openJoinFiles() const;
+    // bwrap's arguments that size the run's own /tmp: the largest memory a
+    // run may hold with a group, 256 MB without.
+    std::vector<std::string> tmpSize() const;
+    // What the group saw, the tmpfs filled up, and the case folder copied
+    // back and emptied.
+    void afterRun(const Run &run, Outcome *outcome);
+
+  private:
+    bool caseFolder(const std::string &dir) const;
+
+    bool confined_;
+    cgroup::Group batch_;
+    cgroup::Group run_;
+    std::string workDir_;
+    std::string hostView_;
+    std::vector<std::string> caseFolders_; // the runs' folders that are a tmpfs each
+};
+
+// A tmpfs with almost no room left (a run filled it).
+bool nearlyFull(const std::string &mount);
+
+} // namespace sandbox::runlimits
+
+#endif
