@@ -139,17 +139,6 @@ std::vector<FolderEntry> listFolder(const std::string &path)
     return entries;
 }
 
-bool isFolder(const std::string &path)
-{
-#ifdef _WIN32
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-#else
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-#endif
-}
-
 // A name from a student as the reports show it: UTF-8, bytes that decode
 // as neither UTF-8 nor GBK and control characters as \xNN.
 std::string shownName(const std::string &bytes)

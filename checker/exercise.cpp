@@ -42,36 +42,6 @@ std::string utf8Of(const std::string &gbk)
     return gbkToUtf8(gbk, &utf8) ? utf8 : gbk;
 }
 
-std::string trimmed(const std::string &text)
-{
-    size_t start = text.find_first_not_of(" \t\r");
-    size_t end = text.find_last_not_of(" \t\r");
-    return start == std::string::npos ? "" : text.substr(start, end - start + 1);
-}
-
-std::vector<std::string> words(const std::string &text)
-{
-    std::vector<std::string> list;
-    size_t at = 0;
-    while ((at = text.find_first_not_of(" \t\r", at)) != std::string::npos) {
-        size_t end = text.find_first_of(" \t\r", at);
-        list.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end;
-    }
-    return list;
-}
-
-bool isFolder(const std::string &path)
-{
-#ifdef _WIN32
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-#else
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-#endif
-}
-
 bool makeFolder(const std::string &path)
 {
 #ifdef _WIN32

@@ -237,7 +237,8 @@ void hydroCases(const std::vector<std::string> &files, std::vector<DataCase> *ca
     });
 }
 
-std::string trimmed(const std::string &text)
+// Trimmed of quotes too, as YAML's values may be.
+std::string unquoted(const std::string &text)
 {
     size_t start = text.find_first_not_of(" \t\r\"'");
     size_t end = text.find_last_not_of(" \t\r\"'");
@@ -334,17 +335,17 @@ bool importPackage(const std::string &package, const std::string &dir, Import *i
                     config.substr(start, end == std::string::npos ? end : end - start);
                 start = end == std::string::npos ? config.size() : end + 1;
                 size_t colon = line.find(':');
-                if (trimmed(line).empty() || colon == std::string::npos) {
+                if (unquoted(line).empty() || colon == std::string::npos) {
                     continue;
                 }
-                std::string key = trimmed(line.substr(0, colon));
-                std::string value = trimmed(line.substr(colon + 1));
+                std::string key = unquoted(line.substr(0, colon));
+                std::string value = unquoted(line.substr(colon + 1));
                 if (line[0] != ' ' && line[0] != '-') {
                     inSubtasks = key == "subtasks";
                 } else if (inSubtasks) {
                     size_t dash = line.find_first_not_of(' ');
                     bool item = line[dash] == '-';
-                    key = trimmed(key.substr(item ? 1 : 0));
+                    key = unquoted(key.substr(item ? 1 : 0));
                     // "- score:" (or another first key) at the subtasks'
                     // own indentation starts a subtask.
                     if (item && key != "input" && key != "output") {

@@ -23,6 +23,7 @@ bool replaceFile(const std::string &path, const std::string &bytes);
 // folder is there afterwards.
 bool makeFolders(const std::string &path);
 bool isRegularFile(const std::string &path);
+bool isFolder(const std::string &path); // a link to a folder counts
 // What a folder entry is, its link not followed.
 enum class EntryKind { missing, file, folder, link, other };
 EntryKind entryKind(const std::string &path);

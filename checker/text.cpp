@@ -324,4 +324,23 @@ bool endsWithNoCase(const std::string &text, const char *suffix)
     return true;
 }
 
+std::string trimmed(const std::string &text)
+{
+    size_t start = text.find_first_not_of(" \t\r");
+    size_t end = text.find_last_not_of(" \t\r");
+    return start == std::string::npos ? "" : text.substr(start, end - start + 1);
+}
+
+std::vector<std::string> words(const std::string &text)
+{
+    std::vector<std::string> list;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(" \t\r", at)) != std::string::npos) {
+        size_t end = text.find_first_of(" \t\r", at);
+        list.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
+    return list;
+}
+
 } // namespace selfcheck

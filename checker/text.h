@@ -4,6 +4,7 @@
 #define SELFCHECK_TEXT_H
 
 #include <string>
+#include <vector>
 
 namespace selfcheck {
 
@@ -43,6 +44,11 @@ bool endsWithNoCase(const std::string &text, const char *suffix);
 
 // Bytes as hexadecimal pairs separated by spaces.
 std::string hexBytes(const std::string &bytes);
+
+// The text without the spaces, tabs and CRs at its ends, and its words
+// between them: how a line of a teacher's files is read.
+std::string trimmed(const std::string &text);
+std::vector<std::string> words(const std::string &text);
 
 } // namespace selfcheck
 
