@@ -311,9 +311,18 @@ std::string processFolder()
         // A checker running as root gives the runs a user that must pass
         // through to its folder.
         chmod(folder.c_str(), 0711);
+        // The lock is taken before it gets its name: another checker that
+        // starts meanwhile takes a folder whose lock file it can lock for
+        // stale, and one without a lock file for being made.
         std::string lockPath = folder + "/" + kLockName;
-        int lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+        std::string newLock = lockPath + ".new";
+        int lock = open(newLock.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0 ||
+            rename(newLock.c_str(), lockPath.c_str()) != 0) {
+            if (lock >= 0) {
+                close(lock);
+                unlink(newLock.c_str());
+            }
             rmdir(folder.c_str());
             return;
         }
