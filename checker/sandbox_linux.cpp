@@ -60,8 +60,8 @@ const char *const kExecutorFlag = "--sandbox-executor";
 const char *const kRunFlag = "--sandbox-run";
 
 // The supervisor's descriptors, as the executor places them.
-const int kReportFd = 3; // lines back to the starter: "ready", then the outcome
-const int kSpecFd = 4;   // the run, in the batch file's form
+const int kReportFd = 3;  // lines back to the starter: "ready", then the outcome
+const int kRunTextFd = 4; // the run, in the batch file's form
 const int kInputFd = 5;
 const int kOutputFd = 6;
 const int kErrorsFd = 7;
@@ -393,7 +393,7 @@ struct BatchFile {
     std::string workDir{};
     std::vector<std::string> readable{};
     std::vector<Run> runs{};
-    int joinFiles = 0; // a run's spec: the procs files passed from kJoinFd on
+    int joinFiles = 0; // a run's description: the procs files passed from kJoinFd on
 };
 
 bool batchText(const Batch &batch, bool confined, std::string *text)
@@ -1334,17 +1334,17 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
         return outcome;
     }
     std::vector<int> join = limits.openJoinFiles();
-    std::string spec = "join " + std::to_string(join.size()) + "\n";
-    appendRun(run, &spec);
-    int specFd = memfd_create("run", MFD_CLOEXEC);
-    if (specFd < 0 || !writeAll(specFd, spec) || lseek(specFd, 0, SEEK_SET) != 0) {
+    std::string runText = "join " + std::to_string(join.size()) + "\n";
+    appendRun(run, &runText);
+    int runTextFd = memfd_create("run", MFD_CLOEXEC);
+    if (runTextFd < 0 || !writeAll(runTextFd, runText) || lseek(runTextFd, 0, SEEK_SET) != 0) {
         outcome.error = "cannot pass the run on";
     } else {
         // The supervisor keeps the run's time limit; this is only a safeguard.
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
         // Once the outcome is there, the run's processes are gone: its
         // sandbox is left to be taken down while the next run starts.
-        std::vector<int> passed = {specFd, files.input, files.output, files.errors};
+        std::vector<int> passed = {runTextFd, files.input, files.output, files.errors};
         passed.insert(passed.end(), join.begin(), join.end());
         Finished done = runReporting(runArguments(run, batch.readable, executor, limits.tmpSize()),
                                      passed, seconds, outcomeRoom(run), 2);
@@ -1363,7 +1363,7 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
                                           : "the run's sandbox ended without an outcome";
         }
     }
-    for (int fd : {specFd, files.input, files.output, files.errors}) {
+    for (int fd : {runTextFd, files.input, files.output, files.errors}) {
         if (fd >= 0) {
             close(fd);
         }
@@ -1413,13 +1413,13 @@ int supervisorMain()
         return 2; // kill(-1) would reach the machine's processes
     }
     fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
-    BatchFile spec;
-    if (!parseBatch(readAll(kSpecFd, 1 << 20), &spec) || spec.runs.size() != 1) {
+    BatchFile described;
+    if (!parseBatch(readAll(kRunTextFd, 1 << 20), &described) || described.runs.size() != 1) {
         return 2;
     }
-    close(kSpecFd);
+    close(kRunTextFd);
     std::vector<int> join;
-    for (int i = 0; i < spec.joinFiles; i++) {
+    for (int i = 0; i < described.joinFiles; i++) {
         join.push_back(kJoinFd + i);
         fcntl(kJoinFd + i, F_SETFD, FD_CLOEXEC);
     }
@@ -1427,7 +1427,8 @@ int supervisorMain()
         return 2;
     }
     int signals = childSignals();
-    Outcome outcome = runOne(spec.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals, join);
+    Outcome outcome =
+        runOne(described.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals, join);
     // The sandbox's /tmp was the run's alone: full, it was the run's limit.
     outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp");
     // Straight out: a leak checker's exit handler cannot trace a process
