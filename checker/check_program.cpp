@@ -79,9 +79,9 @@ std::string readSource(const std::string &file)
 // What a case's comparison needs of its folder: the files it expects, up to
 // one byte beyond their length and some to show; of the others their kind
 // and size.
-harness::ListLimits listLimits(const harness::Case &row)
+runner::ListLimits listLimits(const cases::Case &row)
 {
-    harness::ListLimits limits;
+    runner::ListLimits limits;
     size_t longest = 0;
     for (const auto &[name, entry] : row.after) {
         limits.wanted.push_back(name);
@@ -93,12 +93,12 @@ harness::ListLimits listLimits(const harness::Case &row)
 }
 
 // The rows of the host in the order they run: basic first.
-std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &rows, const Host &host,
-                                           std::vector<harness::Tier> *tiers)
+std::vector<const cases::Case *> ordered(const std::vector<cases::Case> &rows, const Host &host,
+                                         std::vector<cases::Tier> *tiers)
 {
-    std::vector<const harness::Case *> list;
-    for (harness::Tier tier : {harness::Tier::basic, harness::Tier::robust}) {
-        for (const harness::Case &row : rows) {
+    std::vector<const cases::Case *> list;
+    for (cases::Tier tier : {cases::Tier::basic, cases::Tier::robust}) {
+        for (const cases::Case &row : rows) {
             if (tierOn(row, host) == tier) {
                 list.push_back(&row);
                 tiers->push_back(tier);
@@ -117,12 +117,12 @@ std::vector<const harness::Case *> ordered(const std::vector<harness::Case> &row
 const double kFloorSeconds = 1.0;
 const double kShortSeconds = 0.25;
 
-double caseSeconds(const harness::Case &row)
+double caseSeconds(const cases::Case &row)
 {
     return std::max(kFloorSeconds, 3 * row.courseSeconds);
 }
 
-double shortSeconds(const harness::Case &row)
+double shortSeconds(const cases::Case &row)
 {
     return std::max(kShortSeconds, 1.5 * row.courseSeconds);
 }
@@ -140,7 +140,7 @@ int windowsSeconds(double cpu, bool wine, bool cut, int cap)
     return std::min(seconds, cap);
 }
 
-void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
+void runAll(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
             Report *report)
 {
     report->confinementCode = "job-object";
@@ -156,17 +156,17 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         }
         program = work + separator() + target.name + ".exe";
     }
-    harness::Setup setup;
+    runner::Setup setup;
     setup.outputLimit = outputCap;
     setup.confine = true; // a Job Object with limits on memory, processes and time
     bool wine = underWine();
     readProgramHabits(program, report); // its imports: getch, system, DLLs
     int keyWaits = 0;
-    std::vector<harness::Tier> tiers;
-    std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
+    std::vector<cases::Tier> tiers;
+    std::vector<const cases::Case *> list = ordered(rows, report->host, &tiers);
     int timeouts = 0;
     for (size_t i = 0; i < list.size(); i++) {
-        const harness::Case &row = *list[i];
+        const cases::Case &row = *list[i];
         CaseRun run;
         run.row = &row;
         run.tier = tiers[i];
@@ -175,7 +175,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
                                               report->timeLimit);
         setup.listLimits = listLimits(row);
         setup.idleStopSeconds = keyWaitSeconds(report->hints, keyWaits);
-        run.result = harness::runPath(program, row.input, row.before, setup);
+        run.result = runner::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
         // tells that from a program that really hangs. A program that used
         // the processor, or read its input, got going; once a case has timed
@@ -185,7 +185,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         bool waited = run.result.stoppedIdle && (run.result.inputRead > 0 || keyWaits > 0);
         if (wine && timeouts == 0 && run.result.timedOut && !run.result.outputLimited &&
             run.result.output.empty() && run.result.cpuSeconds < 0.5 && !waited) {
-            run.result = harness::runPath(program, row.input, row.before, setup);
+            run.result = runner::runPath(program, row.input, row.before, setup);
         }
         run.result.cutShort = cut && run.result.timedOut;
         timeouts += run.result.timedOut && !run.result.outputLimited ? 1 : 0;
@@ -217,7 +217,7 @@ std::string baseName(const std::string &path)
 // The time is processor time (caseSeconds); the wall clock gets twice as
 // much and a second more, room for a busy machine. `seconds`, the
 // checker's overall limit, caps both.
-sandbox::Limits caseLimits(const harness::Case &row, int seconds, int *shortMilliseconds)
+sandbox::Limits caseLimits(const cases::Case &row, int seconds, int *shortMilliseconds)
 {
     double cpu = std::min(caseSeconds(row), double(seconds));
     sandbox::Limits limits;
@@ -288,7 +288,7 @@ void noteMemoryCounted(const std::vector<sandbox::Outcome> &outcomes, Report *re
     report->confinement += report->confinement.empty() ? notice : gbkText("；") + notice;
 }
 
-void runAll(const Target &target, const std::vector<harness::Case> &rows, const std::string &work,
+void runAll(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
             Report *report)
 {
     sandbox::Batch batch;
@@ -333,18 +333,18 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         writeFile(program, bytes);
         chmod(program.c_str(), 0755);
     }
-    std::vector<harness::Tier> tiers;
-    std::vector<const harness::Case *> list = ordered(rows, report->host, &tiers);
+    std::vector<cases::Tier> tiers;
+    std::vector<const cases::Case *> list = ordered(rows, report->host, &tiers);
     // The limits the explanations quote (sizes; the time is each case's own).
     int shortMilliseconds = 0;
-    report->limits = caseLimits(harness::Case{}, report->timeLimit, &shortMilliseconds);
+    report->limits = caseLimits(cases::Case{}, report->timeLimit, &shortMilliseconds);
     for (size_t i = 0; i < list.size(); i++) {
         sandbox::Run run;
         run.argv = {program};
         run.readable = {program};
         run.dir = numbered(work, i, ".case");
         mkdir(run.dir.c_str(), 0700);
-        harness::placeFiles(run.dir, list[i]->before);
+        runner::placeFiles(run.dir, list[i]->before);
         run.stdinFile = numbered(io, i, ".in");
         writeFile(run.stdinFile, list[i]->input);
         run.stdoutFile = numbered(io, i, ".out");
@@ -367,7 +367,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         CaseRun run;
         run.row = list[i];
         run.tier = tiers[i];
-        harness::Result &result = run.result;
+        runner::Result &result = run.result;
         readFile(planned.stdoutFile, &result.output, outputCap);
         readFile(planned.stderrFile, &result.errors, outputCap);
         result.signal = outcome.signal;
@@ -384,7 +384,7 @@ void runAll(const Target &target, const std::vector<harness::Case> &rows, const 
         result.waitingKnown = outcome.waitingKnown;
         result.inputPlaces = outcome.inputPlaces;
         result.cutShort = outcome.cutShort;
-        result.files = harness::listFiles(planned.dir, listLimits(*run.row));
+        result.files = runner::listFiles(planned.dir, listLimits(*run.row));
         run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
         result.files.clear(); // the verdict holds what differs
         report->runs.push_back(run);
@@ -484,8 +484,8 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
     return target;
 }
 
-void runChecks(const Target &target, const std::vector<harness::Case> &rows,
-               const std::string &work, Report *report)
+void runChecks(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
+               Report *report)
 {
     if (!report->built) {
         return; // the source was refused

@@ -33,8 +33,8 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
 // Builds the target (a source) and runs the rows, basic ones first, into the
 // report: built and buildOutput, runs, and how the runs were confined.
 // Throws std::runtime_error when the runs could not be made at all.
-void runChecks(const Target &target, const std::vector<harness::Case> &rows,
-               const std::string &work, Report *report);
+void runChecks(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
+               Report *report);
 
 } // namespace selfcheck
 

@@ -224,7 +224,7 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
     return student;
 }
 
-using TeacherRows = std::map<std::string, std::vector<harness::Case>>;
+using TeacherRows = std::map<std::string, std::vector<cases::Case>>;
 
 // Checks one program in this process; submission->rows are set.
 void checkSubmission(Submission *submission)

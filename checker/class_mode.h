@@ -17,8 +17,8 @@ namespace selfcheck {
 // One program of one student, and what its check found.
 struct Submission {
     std::string program;
-    std::string file;                // the path of the student's file
-    std::vector<harness::Case> rows; // the course's and the teacher's cases
+    std::string file;              // the path of the student's file
+    std::vector<cases::Case> rows; // the course's and the teacher's cases
     Report report;
 };
 

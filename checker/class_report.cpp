@@ -31,7 +31,7 @@ Counts countsOf(const Report &report)
         return counts;
     }
     for (const CaseRun &run : report.runs) {
-        bool basic = run.tier == harness::Tier::basic;
+        bool basic = run.tier == cases::Tier::basic;
         (basic ? counts.basicTotal : counts.robustTotal)++;
         (basic ? counts.basicPassed : counts.robustPassed) += run.verdict.passed ? 1 : 0;
     }

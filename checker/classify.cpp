@@ -161,12 +161,12 @@ std::string withLfOnly(const std::string &text)
 }
 
 // A listed file's length, also when only its start was read.
-long long wholeSize(const harness::Entry &entry)
+long long wholeSize(const cases::Entry &entry)
 {
     return entry.size >= 0 ? entry.size : static_cast<long long>(entry.bytes.size());
 }
 
-void compareFiles(const harness::Case &row, const harness::Result &result, const Host &host,
+void compareFiles(const cases::Case &row, const runner::Result &result, const Host &host,
                   Verdict *verdict)
 {
     bool lineEndingNote = false;
@@ -178,9 +178,9 @@ void compareFiles(const harness::Case &row, const harness::Result &result, const
         if (found == result.files.end()) {
             problem.kind = FileProblem::Missing;
         } else if (found->second.kind != entry.kind ||
-                   (entry.kind == harness::Entry::Link && found->second.bytes != entry.bytes)) {
+                   (entry.kind == cases::Entry::Link && found->second.bytes != entry.bytes)) {
             problem.kind = FileProblem::OtherKind;
-        } else if (entry.kind != harness::Entry::File || found->second.bytes == entry.bytes) {
+        } else if (entry.kind != cases::Entry::File || found->second.bytes == entry.bytes) {
             continue;
         } else if (!host.windows && isTextDataFile(name, host) &&
                    withLfOnly(entry.bytes) == found->second.bytes) {
@@ -221,15 +221,15 @@ bool isCourseTextFile(const std::string &name)
     return name == "students.txt" || name == "test1.txt" || name == "test2.txt";
 }
 
-harness::Tier tierOn(const harness::Case &row, const Host &host)
+cases::Tier tierOn(const cases::Case &row, const Host &host)
 {
     if (row.windowsTextRead && !host.windows) {
-        return harness::Tier::robust;
+        return cases::Tier::robust;
     }
     return row.tier;
 }
 
-std::string expectedConsole(const harness::Case &row, const Host &host)
+std::string expectedConsole(const cases::Case &row, const Host &host)
 {
     if (!host.windows) {
         return row.output;
@@ -274,7 +274,7 @@ void lineAndColumn(const std::string &text, size_t offset, size_t *line, size_t 
     }
 }
 
-sandbox::Outcome factsOf(const harness::Result &result, const Host &host)
+sandbox::Outcome factsOf(const runner::Result &result, const Host &host)
 {
     sandbox::Outcome facts;
     facts.started = true;
@@ -308,13 +308,13 @@ sandbox::Limits reportedLimits()
     return limits;
 }
 
-Verdict classify(const harness::Case &row, const harness::Result &result, const Host &host)
+Verdict classify(const cases::Case &row, const runner::Result &result, const Host &host)
 {
     return judge(row, result, factsOf(result, host), reportedLimits(), host);
 }
 
-Verdict judge(const harness::Case &row, const harness::Result &result,
-              const sandbox::Outcome &facts, const sandbox::Limits &limits, const Host &host)
+Verdict judge(const cases::Case &row, const runner::Result &result, const sandbox::Outcome &facts,
+              const sandbox::Limits &limits, const Host &host)
 {
     Verdict verdict;
     std::string expected = expectedConsole(row, host);

@@ -7,7 +7,7 @@
 
 #include "checker/causes.h"
 #include "checker/sandbox.h"
-#include "harness/core.h"
+#include "runner/runner.h"
 
 #include <string>
 #include <vector>
@@ -51,25 +51,25 @@ struct Verdict {
 
 // The tier a row has on this host: a row that depends on the Windows text
 // mode reading CR LF as one newline counts as robust elsewhere.
-harness::Tier tierOn(const harness::Case &row, const Host &host);
+cases::Tier tierOn(const cases::Case &row, const Host &host);
 
 // The console text the row expects on the host: "\n" is CR LF on Windows.
-std::string expectedConsole(const harness::Case &row, const Host &host);
+std::string expectedConsole(const cases::Case &row, const Host &host);
 
 // The judge. `facts` tells how the run ended (the sandbox's or the job's
 // outcome), judged by the limits it ran with; `result` holds what it
 // printed, its exit status and its files.
-Verdict judge(const harness::Case &row, const harness::Result &result,
-              const sandbox::Outcome &facts, const sandbox::Limits &limits, const Host &host);
+Verdict judge(const cases::Case &row, const runner::Result &result, const sandbox::Outcome &facts,
+              const sandbox::Limits &limits, const Host &host);
 
-// The facts a harness result holds (a run through the harness's runner),
+// The facts a runner result holds (a run through the runner),
 // and the limits such a run is judged by: only what the runner reported
 // counts, as it keeps its own memory and process limits.
-sandbox::Outcome factsOf(const harness::Result &result, const Host &host);
+sandbox::Outcome factsOf(const runner::Result &result, const Host &host);
 sandbox::Limits reportedLimits();
 
-// The judge for a run known by its harness result alone.
-Verdict classify(const harness::Case &row, const harness::Result &result, const Host &host);
+// The judge for a run known by its runner result alone.
+Verdict classify(const cases::Case &row, const runner::Result &result, const Host &host);
 
 // The first byte at which the two texts differ (their common length when
 // one is a prefix of the other), moved back to the start of its GBK

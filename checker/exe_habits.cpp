@@ -83,19 +83,19 @@ std::string withoutPauseText(const std::string &output)
     return out;
 }
 
-unsigned exitCode(const harness::Result &result)
+unsigned exitCode(const runner::Result &result)
 {
     return static_cast<unsigned>(result.status);
 }
 
-bool isAbort(const harness::Result &result)
+bool isAbort(const runner::Result &result)
 {
     return !result.timedOut && exitCode(result) == 3;
 }
 
 // The first line of what the runtime wrote on standard error, made
 // visible and cut to a length the report can show.
-std::string firstErrorLine(const harness::Result &result)
+std::string firstErrorLine(const runner::Result &result)
 {
     std::string line = result.errors.substr(0, result.errors.find('\n'));
     if (!line.empty() && line.back() == '\r') {
@@ -108,7 +108,7 @@ std::string firstErrorLine(const harness::Result &result)
     return shown;
 }
 
-bool errorsSay(const harness::Result &result, const char *text)
+bool errorsSay(const runner::Result &result, const char *text)
 {
     return result.errors.find(text) != std::string::npos;
 }
@@ -229,7 +229,7 @@ void noteHabitCause(const Report &report, const CaseRun &run, Verdict *verdict)
     if (!report.host.windows) {
         return;
     }
-    const harness::Result &result = run.result;
+    const runner::Result &result = run.result;
     const std::string &cause = verdict->cause;
     bool limit = cause == sandbox::kMemoryLimit || cause == sandbox::kProcessLimit ||
                  cause == sandbox::kFileLimit || cause == causeOutputLimit;
@@ -248,7 +248,7 @@ void noteHabitCause(const Report &report, const CaseRun &run, Verdict *verdict)
     }
 }
 
-std::string windowsCrashName(const harness::Result &result)
+std::string windowsCrashName(const runner::Result &result)
 {
     unsigned code = exitCode(result);
     if (code == 3) {
@@ -307,7 +307,7 @@ std::string windowsCrashName(const harness::Result &result)
     return pattern.replace(at, 2, codes);
 }
 
-std::string windowsCrashFix(const harness::Result &result, const SourceHints &hints)
+std::string windowsCrashFix(const runner::Result &result, const SourceHints &hints)
 {
     switch (exitCode(result)) {
     case 3:
@@ -358,8 +358,8 @@ std::string windowsCrashFix(const harness::Result &result, const SourceHints &hi
 
 bool habitExplanation(const Report &report, const CaseRun &run, std::string *why, std::string *fix)
 {
-    const harness::Result &result = run.result;
-    const harness::Case &row = *run.row;
+    const runner::Result &result = run.result;
+    const cases::Case &row = *run.row;
     if (run.verdict.cause == causeWaitsForKey) {
         bool inputRead =
             !row.input.empty() && result.inputRead >= static_cast<long long>(row.input.size());

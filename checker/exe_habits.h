@@ -50,8 +50,8 @@ void noteHabitCause(const Report &report, const CaseRun &run, Verdict *verdict);
 
 // The name and the fix of the way a Windows program crashed (GBK): its
 // exception code, or abort(); *why of an abort holds what the runtime said.
-std::string windowsCrashName(const harness::Result &result);
-std::string windowsCrashFix(const harness::Result &result, const SourceHints &hints);
+std::string windowsCrashName(const runner::Result &result);
+std::string windowsCrashFix(const runner::Result &result, const SourceHints &hints);
 
 // The why and the fix of the causes above (GBK); false for another cause.
 bool habitExplanation(const Report &report, const CaseRun &run, std::string *why, std::string *fix);

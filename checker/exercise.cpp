@@ -200,7 +200,7 @@ bool parseExerciseFile(const std::string &text, const std::string &shown, Exerci
     }
     for (const auto &[name, line] : weightLines) {
         bool found = false;
-        for (const harness::Case &row : exercise->rows) {
+        for (const cases::Case &row : exercise->rows) {
             found = found || row.name == name;
         }
         if (!found) {
@@ -293,7 +293,7 @@ bool passesUnder(Rule rule, const CaseRun &run, const Host &host)
     if (verdict.passed || rule == Rule::exact) {
         return verdict.passed;
     }
-    const harness::Case &row = *run.row;
+    const cases::Case &row = *run.row;
     const std::string &cause = verdict.cause;
     bool outputCause = cause == causeTrailingSpace || cause == causeLineEnding ||
                        cause == causeFinalNewline || cause == causePromptNewline ||
@@ -306,7 +306,7 @@ bool passesUnder(Rule rule, const CaseRun &run, const Host &host)
         return false;
     }
     // The output fits the rule: the status and files decide.
-    harness::Result result = run.result;
+    runner::Result result = run.result;
     result.output = expected;
     return classify(row, result, host).passed;
 }
@@ -373,14 +373,14 @@ std::string blockFor(const std::string &header, const std::string &bytes)
 
 namespace {
 
-std::string entryBlock(const std::string &header, const harness::Entry &entry)
+std::string entryBlock(const std::string &header, const cases::Entry &entry)
 {
     switch (entry.kind) {
-    case harness::Entry::Directory:
+    case cases::Entry::Directory:
         return header + " dir\n";
-    case harness::Entry::Fifo:
+    case cases::Entry::Fifo:
         return header + " fifo\n";
-    case harness::Entry::Link:
+    case cases::Entry::Link:
         return header + " link " + entry.bytes + "\n";
     default:
         return blockFor(header, entry.bytes);
@@ -393,13 +393,13 @@ bool hasBlank(const std::string &name)
 }
 
 // The case in the case grammar; false when it cannot be written.
-bool caseText(const harness::Case &row, std::string *text, std::string *problem)
+bool caseText(const cases::Case &row, std::string *text, std::string *problem)
 {
     std::string out = "=== case " + row.name + "\n";
     if (!row.description.empty()) {
         out += "description: " + utf8Of(row.description) + "\n";
     }
-    if (row.tier == harness::Tier::robust) {
+    if (row.tier == cases::Tier::robust) {
         out += "tier: robust\n";
     }
     if (row.status != 0) {
@@ -433,7 +433,7 @@ bool caseText(const harness::Case &row, std::string *text, std::string *problem)
     out += blockFor("=== output", row.output);
     for (const auto *files : {&row.before, &row.after}) {
         for (const auto &[name, entry] : *files) {
-            if (hasBlank(name) || (entry.kind == harness::Entry::Link && hasBlank(entry.bytes))) {
+            if (hasBlank(name) || (entry.kind == cases::Entry::Link && hasBlank(entry.bytes))) {
                 *problem = "用例 " + row.name + " 的文件名里有空白";
                 return false;
             }
@@ -700,15 +700,15 @@ std::vector<std::string> exerciseNames()
     return names;
 }
 
-std::vector<harness::Case>
+std::vector<cases::Case>
 exerciseRows(const std::string &name,
-             const std::map<std::string, std::vector<harness::Case>> &teacher)
+             const std::map<std::string, std::vector<cases::Case>> &teacher)
 {
     const Exercise *own = teacherExercise(name);
     if (own == nullptr) {
         return withTeacherCases(name, teacher);
     }
-    std::vector<harness::Case> rows = own->rows;
+    std::vector<cases::Case> rows = own->rows;
     auto found = teacher.find(name);
     if (found != teacher.end()) {
         rows.insert(rows.end(), found->second.begin(), found->second.end());
@@ -806,7 +806,7 @@ std::string exerciseSummary(const std::string &name, const Report &report)
     int basic = 0;
     for (size_t i = 0; i < report.runs.size(); i++) {
         const CaseRun &run = report.runs[i];
-        if (run.tier != harness::Tier::basic) {
+        if (run.tier != cases::Tier::basic) {
             continue;
         }
         basic++;
@@ -852,7 +852,7 @@ std::string exerciseJson(const std::string &name, const Report &report)
     for (int rule = 0; rule < kRuleCount; rule++) {
         bool all = report.built;
         for (size_t i = 0; i < report.runs.size(); i++) {
-            all = all && (report.runs[i].tier != harness::Tier::basic ||
+            all = all && (report.runs[i].tier != cases::Tier::basic ||
                           table[i][static_cast<size_t>(rule)]);
         }
         out += std::string(rule == 0 ? "" : ",") + jsonString(ruleCode(static_cast<Rule>(rule))) +
@@ -862,7 +862,7 @@ std::string exerciseJson(const std::string &name, const Report &report)
     if (!own->weights.empty()) {
         int points = 0, total = 0;
         for (const CaseRun &run : report.runs) {
-            if (run.tier == harness::Tier::basic) {
+            if (run.tier == cases::Tier::basic) {
                 auto weight = own->weights.find(run.row->name);
                 int worth = weight == own->weights.end() ? 1 : weight->second;
                 total += worth;
@@ -895,13 +895,13 @@ std::string exerciseCsv(const std::vector<Student> &students)
             for (size_t rule = 0; rule < kRuleCount; rule++) {
                 bool all = report.built;
                 for (size_t i = 0; i < report.runs.size(); i++) {
-                    all = all && (report.runs[i].tier != harness::Tier::basic || table[i][rule]);
+                    all = all && (report.runs[i].tier != cases::Tier::basic || table[i][rule]);
                 }
                 out += all ? ",pass" : ",fail";
             }
             int points = 0, total = 0;
             for (const CaseRun &run : report.runs) {
-                if (run.tier == harness::Tier::basic) {
+                if (run.tier == cases::Tier::basic) {
                     int worth = 1;
                     if (own != nullptr && own->weights.count(run.row->name) != 0) {
                         worth = own->weights.at(run.row->name);
@@ -922,14 +922,14 @@ std::string exerciseCsv(const std::vector<Student> &students)
 
 bool exportExercise(const std::string &name, const std::string &dir, std::string *problem)
 {
-    const std::vector<harness::Case> *rows = cases::casesFor(name);
+    const std::vector<cases::Case> *rows = cases::casesFor(name);
     if (rows == nullptr) {
         *problem = "没有叫 " + name + " 的内置例子";
         return false;
     }
     std::string casesText = utf8Of("# " + name + " 的用例，由 --export 从内置例子导出\n");
     std::map<std::string, bool> files;
-    for (const harness::Case &row : *rows) {
+    for (const cases::Case &row : *rows) {
         std::string text;
         if (!caseText(row, &text, problem)) {
             return false;

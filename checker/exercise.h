@@ -57,7 +57,7 @@ struct Exercise {
     std::vector<DataFile> files;
     bool filesGiven = false;
     Rule rule = Rule::exact;
-    std::vector<harness::Case> rows;
+    std::vector<cases::Case> rows;
     std::map<std::string, int> weights; // case name -> points
 };
 
@@ -76,9 +76,9 @@ bool exerciseKnown(const std::string &name);
 std::vector<std::string> exerciseNames();
 // The cases of an exercise: a teacher's own, or the course's with the
 // teacher's --cases.
-std::vector<harness::Case>
+std::vector<cases::Case>
 exerciseRows(const std::string &name,
-             const std::map<std::string, std::vector<harness::Case>> &teacher);
+             const std::map<std::string, std::vector<cases::Case>> &teacher);
 // Sets the exercise's limits and text files in the report before the runs.
 void prepareExerciseReport(const std::string &name, Report *report);
 // After the runs: a case whose output differs only in what the exercise's

@@ -170,7 +170,7 @@ caseLines(Console &console, const selfcheck::Report &report, const std::shared_p
             *noticed = true;
             console.text(report.confinement + "\n");
         }
-        size_t tier = run.tier == harness::Tier::basic ? 0 : 1;
+        size_t tier = run.tier == cases::Tier::basic ? 0 : 1;
         if (!(*headed)[tier]) {
             console.text(tier == 0
                              ? "\n基本用例（决定结论）：\n"
@@ -200,13 +200,13 @@ int check(Console &console, const Arguments &arguments)
         console.text("\n");
         return 2;
     }
-    std::map<std::string, std::vector<harness::Case>> teacher;
+    std::map<std::string, std::vector<cases::Case>> teacher;
     if (!arguments.cases.empty() &&
         !selfcheck::loadTeacherCases(arguments.cases, &teacher, &problem)) {
         console.text("教师用例有误：" + problem + "\n");
         return 2;
     }
-    std::vector<harness::Case> rows = selfcheck::exerciseRows(arguments.program, teacher);
+    std::vector<cases::Case> rows = selfcheck::exerciseRows(arguments.program, teacher);
     selfcheck::Report report;
     report.program = arguments.program;
 #ifdef _WIN32

@@ -125,7 +125,7 @@ int spaceCount(const std::string &text)
     return static_cast<int>(std::count(text.begin(), text.end(), ' '));
 }
 
-long long shownStatus(const harness::Result &result, const Host &host)
+long long shownStatus(const runner::Result &result, const Host &host)
 {
     if (host.windows) {
         return static_cast<long long>(static_cast<unsigned>(result.status));
@@ -169,7 +169,7 @@ const CrashKind crashKinds[] = {
 #endif
 };
 
-std::string crashName(const harness::Result &result, const Host &host, const char **fix)
+std::string crashName(const runner::Result &result, const Host &host, const char **fix)
 {
     unsigned long code = host.windows
                              ? static_cast<unsigned long>(static_cast<unsigned>(result.status))
@@ -312,7 +312,7 @@ const Cause catalogue[] = {
      }},
     {causeTimeoutRunning, "超时：一直在运行",
      [](const Context &c) {
-         const harness::Result &result = c.run.result;
+         const runner::Result &result = c.run.result;
          const std::string &input = c.run.row->input;
          bool allRead = result.inputRead >= static_cast<long long>(input.size());
          return "超时：程序在 " + integer(result.timeLimit) + " 秒内没有结束，" +
@@ -750,9 +750,9 @@ std::string fileProblems(const Report &report, const CaseRun &run)
 // and the actual output, where they part, and its files.
 std::string details(const Report &report, const CaseRun &run)
 {
-    const harness::Case &row = *run.row;
+    const cases::Case &row = *run.row;
     const Verdict &verdict = run.verdict;
-    const harness::Result &result = run.result;
+    const runner::Result &result = run.result;
     std::string expected = expectedConsole(row, report.host);
     std::string out;
     out += result.waitingKnown ? "    输入（程序每次等输入时给出一行）："
@@ -783,7 +783,7 @@ std::string details(const Report &report, const CaseRun &run)
     return out + fileProblems(report, run);
 }
 
-std::string caseName(const harness::Case &row)
+std::string caseName(const cases::Case &row)
 {
     return row.description.empty() ? row.name : row.description;
 }
@@ -820,7 +820,7 @@ std::string caseCount(const std::vector<const CaseRun *> &runs)
 {
     size_t basic = 0;
     for (const CaseRun *run : runs) {
-        basic += run->tier == harness::Tier::basic ? 1 : 0;
+        basic += run->tier == cases::Tier::basic ? 1 : 0;
     }
     size_t robust = runs.size() - basic;
     std::string out;
@@ -1027,7 +1027,7 @@ int Report::exitStatus() const
         return 1;
     }
     for (const CaseRun &run : runs) {
-        if (run.tier == harness::Tier::basic && !run.verdict.passed) {
+        if (run.tier == cases::Tier::basic && !run.verdict.passed) {
             return 1;
         }
     }
@@ -1171,7 +1171,7 @@ void printSummary(Console &console, const Report &report)
     int passed[2] = {0, 0};
     int total[2] = {0, 0};
     for (const CaseRun &run : report.runs) {
-        int tier = run.tier == harness::Tier::basic ? 0 : 1;
+        int tier = run.tier == cases::Tier::basic ? 0 : 1;
         total[tier]++;
         passed[tier] += run.verdict.passed;
     }
@@ -1250,15 +1250,15 @@ std::string jsonReport(const Report &report)
     out += ",\"cases\":[";
     bool first = true;
     for (const CaseRun &run : report.runs) {
-        const harness::Case &row = *run.row;
-        const harness::Result &result = run.result;
+        const cases::Case &row = *run.row;
+        const runner::Result &result = run.result;
         std::string expected = expectedConsole(row, report.host);
         out += first ? "{" : ",{";
         first = false;
         out += "\"name\":";
         appendJsonString(&out, row.name);
         out += ",\"tier\":";
-        out += run.tier == harness::Tier::basic ? "\"basic\"" : "\"robust\"";
+        out += run.tier == cases::Tier::basic ? "\"basic\"" : "\"robust\"";
         out += ",\"description\":";
         appendJsonString(&out, gbkText(row.description));
         out += std::string(",\"passed\":") + (run.verdict.passed ? "true" : "false");

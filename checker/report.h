@@ -24,9 +24,9 @@
 namespace selfcheck {
 
 struct CaseRun {
-    const harness::Case *row = nullptr;
-    harness::Tier tier = harness::Tier::basic;
-    harness::Result result{};
+    const cases::Case *row = nullptr;
+    cases::Tier tier = cases::Tier::basic;
+    runner::Result result{};
     Verdict verdict{};
 };
 

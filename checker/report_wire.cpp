@@ -122,7 +122,7 @@ class Reader {
 
 const char *const kMagic = "selfcheck-report-1";
 
-void writeResult(Writer &out, const harness::Result &result)
+void writeResult(Writer &out, const runner::Result &result)
 {
     out.text(result.output);
     out.text(result.errors);
@@ -148,7 +148,7 @@ void writeResult(Writer &out, const harness::Result &result)
     out.number(result.startError);
 }
 
-void readResult(Reader &in, harness::Result *result)
+void readResult(Reader &in, runner::Result *result)
 {
     in.text(&result->output);
     in.text(&result->errors);
@@ -223,7 +223,7 @@ void readVerdict(Reader &in, Verdict *verdict)
 
 } // namespace
 
-std::string encodeReport(const Report &report, const std::vector<harness::Case> &rows)
+std::string encodeReport(const Report &report, const std::vector<cases::Case> &rows)
 {
     Writer out;
     out.text(kMagic);
@@ -264,14 +264,14 @@ std::string encodeReport(const Report &report, const std::vector<harness::Case> 
         long long index = run.row == nullptr ? -1 : static_cast<long long>(run.row - rows.data());
         out.number(index);
         out.text(run.row == nullptr ? "" : run.row->name);
-        out.number(run.tier == harness::Tier::basic ? 0 : 1);
+        out.number(run.tier == cases::Tier::basic ? 0 : 1);
         writeResult(out, run.result);
         writeVerdict(out, run.verdict);
     }
     return out.done();
 }
 
-bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &rows, Report *report)
+bool decodeReport(const std::string &bytes, const std::vector<cases::Case> &rows, Report *report)
 {
     Reader in(bytes);
     std::string magic;
@@ -322,7 +322,7 @@ bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &ro
             return false;
         }
         run.row = &rows[static_cast<size_t>(index)];
-        run.tier = in.number() == 0 ? harness::Tier::basic : harness::Tier::robust;
+        run.tier = in.number() == 0 ? cases::Tier::basic : cases::Tier::robust;
         readResult(in, &run.result);
         readVerdict(in, &run.verdict);
         report->runs.push_back(run);

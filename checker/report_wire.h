@@ -13,11 +13,11 @@
 
 namespace selfcheck {
 
-std::string encodeReport(const Report &report, const std::vector<harness::Case> &rows);
+std::string encodeReport(const Report &report, const std::vector<cases::Case> &rows);
 
 // False when the bytes are not a whole report of these rows; a run's row
 // points into rows, which must be the same the worker checked.
-bool decodeReport(const std::string &bytes, const std::vector<harness::Case> &rows, Report *report);
+bool decodeReport(const std::string &bytes, const std::vector<cases::Case> &rows, Report *report);
 
 } // namespace selfcheck
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "harness/core.h"
+#include "runner/runner.h"
 #endif
 
 namespace sandbox {
@@ -189,10 +189,10 @@ inline const char *const kJobObjectNotice =
     utf8(u8"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络");
 
 #ifdef _WIN32
-// What a run through the harness's Job Object came to, in the terms of the
+// What a run through the runner's Job Object came to, in the terms of the
 // Linux executor's outcome: its exit code or the exception that ended it,
 // and the limits the job (or the program's runtime) reported.
-Outcome outcomeOf(const harness::Result &result);
+Outcome outcomeOf(const runner::Result &result);
 
 // The limits classify() judges such a run by: only what the job reported
 // counts, since the job keeps its own memory and process limits and has

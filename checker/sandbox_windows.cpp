@@ -1,4 +1,4 @@
-// The Windows side of the confinement: every run goes through the harness's
+// The Windows side of the confinement: every run goes through the runner's
 // Job Object, which limits its memory, its processes and its time and kills
 // what is left of it when the job is closed. A job confines resources only:
 // files and the network stay open to the program (kJobObjectNotice says so).
@@ -8,7 +8,7 @@
 
 namespace sandbox {
 
-Outcome outcomeOf(const harness::Result &result)
+Outcome outcomeOf(const runner::Result &result)
 {
     Outcome outcome;
     outcome.started = true;

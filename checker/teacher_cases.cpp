@@ -50,7 +50,7 @@ bool yesNo(const std::string &value, bool *flag)
 struct Block {
     enum Kind { none, input, output, before, after } kind = none;
     std::string fileName;
-    harness::Entry::Kind entry = harness::Entry::File;
+    cases::Entry::Kind entry = cases::Entry::File;
     std::string linkTarget;
     bool noNewline = false, crlf = false, hex = false;
     std::string until; // the line that ends it, for "<<END"
@@ -97,9 +97,9 @@ bool readHeader(const std::string &line, int lineNumber, Block *block, std::stri
         } else if (option.rfind("<<", 0) == 0 && option.size() > 2) {
             block->until = option.substr(2);
         } else if (file && (option == "dir" || option == "fifo")) {
-            block->entry = option == "dir" ? harness::Entry::Directory : harness::Entry::Fifo;
+            block->entry = option == "dir" ? cases::Entry::Directory : cases::Entry::Fifo;
         } else if (file && option == "link" && i + 1 < parts.size()) {
-            block->entry = harness::Entry::Link;
+            block->entry = cases::Entry::Link;
             block->linkTarget = parts[++i];
         } else {
             *problem =
@@ -113,9 +113,9 @@ bool readHeader(const std::string &line, int lineNumber, Block *block, std::stri
 // Puts a finished block into the case.
 bool finishBlock(Block &block, ParsedCase *parsed, std::string *problem)
 {
-    harness::Case &row = parsed->row;
+    cases::Case &row = parsed->row;
     std::string bytes;
-    if (block.entry != harness::Entry::File) {
+    if (block.entry != cases::Entry::File) {
         if (block.text.find_first_not_of(" \t\r\n") != std::string::npos) {
             *problem = lineAt(block.line) + "文件夹、管道或链接的块里不能有内容";
             return false;
@@ -149,9 +149,9 @@ bool finishBlock(Block &block, ParsedCase *parsed, std::string *problem)
             bytes = text; // not UTF-8: taken as bytes
         }
     }
-    harness::Entry entry(bytes);
+    cases::Entry entry(bytes);
     entry.kind = block.entry;
-    if (block.entry == harness::Entry::Link) {
+    if (block.entry == cases::Entry::Link) {
         entry.bytes = block.linkTarget;
     }
     if (block.kind == Block::input) {
@@ -175,7 +175,7 @@ bool readKey(const std::string &line, int lineNumber, ParsedCase *parsed, std::s
         *problem = lineAt(lineNumber) + "要写成“名称: 值”";
         return false;
     }
-    harness::Case &row = parsed->row;
+    cases::Case &row = parsed->row;
     std::string key = trimmed(line.substr(0, colon));
     std::string value = trimmed(line.substr(colon + 1));
     bool ok = true;
@@ -186,7 +186,7 @@ bool readKey(const std::string &line, int lineNumber, ParsedCase *parsed, std::s
         parsed->hasDescription = true;
     } else if (key == "tier") {
         ok = value == "basic" || value == "robust";
-        row.tier = value == "robust" ? harness::Tier::robust : harness::Tier::basic;
+        row.tier = value == "robust" ? cases::Tier::robust : cases::Tier::basic;
     } else if (key == "status") {
         char *end = nullptr;
         long status = strtol(value.c_str(), &end, 10);
@@ -238,7 +238,7 @@ bool validName(const std::string &name)
 
 } // namespace
 
-harness::Judge judgeNamed(const std::string &name)
+cases::Judge judgeNamed(const std::string &name)
 {
     if (name == "class_scan") {
         return cases::classScanJudge;
@@ -249,7 +249,7 @@ harness::Judge judgeNamed(const std::string &name)
     return nullptr;
 }
 
-const char *nameOfJudge(harness::Judge judge)
+const char *nameOfJudge(cases::Judge judge)
 {
     if (judge == cases::classScanJudge) {
         return "class_scan";
@@ -260,7 +260,7 @@ const char *nameOfJudge(harness::Judge judge)
     return nullptr;
 }
 
-bool isTeacherCase(const harness::Case &row)
+bool isTeacherCase(const cases::Case &row)
 {
     return row.name.rfind(kTeacherPrefix, 0) == 0;
 }
@@ -377,7 +377,7 @@ bool parseCaseFile(const std::string &text, const std::string &stem, std::vector
 }
 
 bool parseTeacherCase(const std::string &text, const std::string &name, std::string *program,
-                      harness::Case *row, std::string *problem)
+                      cases::Case *row, std::string *problem)
 {
     std::vector<ParsedCase> list;
     if (!parseCaseFile(text, name, &list, problem)) {
@@ -400,11 +400,11 @@ bool parseTeacherCase(const std::string &text, const std::string &name, std::str
     return true;
 }
 
-std::vector<harness::Case>
+std::vector<cases::Case>
 withTeacherCases(const std::string &program,
-                 const std::map<std::string, std::vector<harness::Case>> &teacher)
+                 const std::map<std::string, std::vector<cases::Case>> &teacher)
 {
-    std::vector<harness::Case> rows = *cases::casesFor(program);
+    std::vector<cases::Case> rows = *cases::casesFor(program);
     auto found = teacher.find(program);
     if (found != teacher.end()) {
         rows.insert(rows.end(), found->second.begin(), found->second.end());
@@ -413,8 +413,7 @@ withTeacherCases(const std::string &program,
 }
 
 bool loadTeacherCases(const std::string &folder,
-                      std::map<std::string, std::vector<harness::Case>> *cases,
-                      std::string *problem)
+                      std::map<std::string, std::vector<cases::Case>> *cases, std::string *problem)
 {
     for (const std::string &file : filesIn(folder)) {
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0) {
@@ -428,7 +427,7 @@ bool loadTeacherCases(const std::string &folder,
             return false;
         }
         std::string program;
-        harness::Case row;
+        cases::Case row;
         std::string why;
         if (!parseTeacherCase(text, file.substr(0, file.size() - 4), &program, &row, &why)) {
             *problem = gbkOf(nameAsUtf8(file)) + "：" + why;

@@ -38,7 +38,7 @@
 #ifndef SELFCHECK_TEACHER_CASES_H
 #define SELFCHECK_TEACHER_CASES_H
 
-#include "harness/core.h"
+#include "runner/runner.h"
 
 #include <map>
 #include <string>
@@ -49,27 +49,26 @@ namespace selfcheck {
 // What the teacher's rows are known by in every report.
 inline constexpr const char *kTeacherPrefix = "teacher/";
 
-bool isTeacherCase(const harness::Case &row);
+bool isTeacherCase(const cases::Case &row);
 
 // Reads every *.txt file of the folder, by program. False when a file is
 // not a case (*problem says which and why, in GBK).
 bool loadTeacherCases(const std::string &folder,
-                      std::map<std::string, std::vector<harness::Case>> *cases,
-                      std::string *problem);
+                      std::map<std::string, std::vector<cases::Case>> *cases, std::string *problem);
 
 // The course's rows of the program followed by the teacher's.
-std::vector<harness::Case>
+std::vector<cases::Case>
 withTeacherCases(const std::string &program,
-                 const std::map<std::string, std::vector<harness::Case>> &teacher);
+                 const std::map<std::string, std::vector<cases::Case>> &teacher);
 
 // Parses one file's text; the name is the case's name without the prefix.
 bool parseTeacherCase(const std::string &text, const std::string &name, std::string *program,
-                      harness::Case *row, std::string *problem);
+                      cases::Case *row, std::string *problem);
 
 // One case read from a case file.
 struct ParsedCase {
     std::string program; // the program: key, if any
-    harness::Case row;
+    cases::Case row;
     int line = 0;           // where the case starts
     bool hasOutput = false; // an "=== output" block was given
     bool hasDescription = false;
@@ -83,8 +82,8 @@ bool parseCaseFile(const std::string &text, const std::string &stem, std::vector
 
 // The shape checks a case may name, and the name of one (nullptr for a
 // judge that has none).
-harness::Judge judgeNamed(const std::string &name);
-const char *nameOfJudge(harness::Judge judge);
+cases::Judge judgeNamed(const std::string &name);
+const char *nameOfJudge(cases::Judge judge);
 
 } // namespace selfcheck
 

@@ -41,7 +41,7 @@ tidy_checker() { # source [windows]
     fi
     clang-tidy --quiet --checks=-performance-inefficient-string-concatenation,-performance-no-int-to-ptr \
         --header-filter='(common|datafiles|checker)/[^/]*\.h$' "$1" -- -std=c++20 -I. -Ichecker \
-        -Itests -DSELFCHECK_PROJECT_DIR='"."' "${target[@]}" 2>&1 |
+        -DSELFCHECK_PROJECT_DIR='"."' "${target[@]}" 2>&1 |
         grep -v -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed [0-9]* warnings' \
             -e '^Use -header-filter=' | sed "s|^|${2:-linux}: |" | grep -v ': $'
 }
@@ -87,17 +87,17 @@ fi
 # In the self-check, besides:
 # - useStlAlgorithm: a plain loop over a few entries reads as well as the
 #   algorithm it could be.
-# - noExplicitConstructor in tests/harness/core.h: a row writes a file's
+# - noExplicitConstructor in cases/case.h: a row writes a file's
 #   content as a plain string, which an Entry is made from.
 # - shadowFunction in checker/class_mode.cpp: one check's folder is `work`
 #   there as in the rest of the checker, beside the pool's function work().
 # - __SANITIZE_ADDRESS__ is left undefined: the sanitizer build's change of
 #   a limit is not the code that students run.
 echo "== cppcheck: the self-check"
-if ! cppcheck --quiet --std=c++20 --language=c++ -I. -Ichecker -Itests \
+if ! cppcheck --quiet --std=c++20 --language=c++ -I. -Ichecker \
     --enable=warning,style,performance,portability -U__SANITIZE_ADDRESS__ \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-    --suppress=noExplicitConstructor:tests/harness/core.h \
+    --suppress=noExplicitConstructor:cases/case.h \
     --suppress=shadowFunction:checker/class_mode.cpp \
     --inline-suppr --error-exitcode=1 \
     "${checker_sources[@]}"; then

@@ -7,7 +7,7 @@
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 struct Program {
     std::string name;

@@ -1,4 +1,4 @@
-// occurrences against its rows, which live in tests/cases/arrays/occurrences.cpp.
+// occurrences against its rows, which live in cases/arrays/occurrences.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class Occurrences : public ::testing::TestWithParam<Case> {};
 

@@ -1,4 +1,4 @@
-// rabbit_series against its rows, which live in tests/cases/arrays/rabbit_series.cpp.
+// rabbit_series against its rows, which live in cases/arrays/rabbit_series.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class RabbitSeries : public ::testing::TestWithParam<Case> {};
 

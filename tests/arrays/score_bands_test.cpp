@@ -1,4 +1,4 @@
-// score_bands against its rows, which live in tests/cases/arrays/score_bands.cpp.
+// score_bands against its rows, which live in cases/arrays/score_bands.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class ScoreBands : public ::testing::TestWithParam<Case> {};
 

@@ -1,10 +1,10 @@
-// letter_grade against its rows, which live in tests/cases/branching/letter_grade.cpp.
+// letter_grade against its rows, which live in cases/branching/letter_grade.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class LetterGrade : public ::testing::TestWithParam<Case> {};
 

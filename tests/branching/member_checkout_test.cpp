@@ -1,10 +1,10 @@
-// member_checkout against its rows, which live in tests/cases/branching/member_checkout.cpp.
+// member_checkout against its rows, which live in cases/branching/member_checkout.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class MemberCheckout : public ::testing::TestWithParam<Case> {};
 
@@ -21,12 +21,12 @@ INSTANTIATE_TEST_SUITE_P(Table, MemberCheckout, ::testing::ValuesIn(cases::membe
 // from zero.
 TEST(MemberCheckoutRuntime, ExactTieIsRoundedAsTheRuntimeDoes)
 {
-    const std::string pay = harness::settings().windows ? "0.13" : "0.12";
+    const std::string pay = runner::settings().windows ? "0.13" : "0.12";
     EXPECT_TRUE(harness::checkRun("member_checkout",
                                   {.name = "tie_at_the_third_decimal",
                                    .input = "普通\n0.125\ny\n",
                                    .output = cases::checkoutPriced(pay),
-                                   .tier = harness::Tier::robust,
+                                   .tier = cases::Tier::robust,
                                    .description = "金额0.125：两位小数的进位由运行库决定"}));
 }
 

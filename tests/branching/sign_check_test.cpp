@@ -1,10 +1,10 @@
-// sign_check against its rows, which live in tests/cases/branching/sign_check.cpp.
+// sign_check against its rows, which live in cases/branching/sign_check.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class SignCheck : public ::testing::TestWithParam<Case> {};
 

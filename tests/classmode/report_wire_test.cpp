@@ -10,12 +10,12 @@ namespace {
 using selfcheck::FileProblem;
 using selfcheck::Report;
 
-std::vector<harness::Case> rows()
+std::vector<cases::Case> rows()
 {
-    return {{.name = "first"}, {.name = "second", .tier = harness::Tier::robust}};
+    return {{.name = "first"}, {.name = "second", .tier = cases::Tier::robust}};
 }
 
-Report fullReport(const std::vector<harness::Case> &table)
+Report fullReport(const std::vector<cases::Case> &table)
 {
     Report report;
     report.program = "sign_check";
@@ -35,7 +35,7 @@ Report fullReport(const std::vector<harness::Case> &table)
     report.memoryCounted = false;    // the default is true
     selfcheck::CaseRun run;
     run.row = &table[1];
-    run.tier = harness::Tier::robust;
+    run.tier = cases::Tier::robust;
     run.result = {.output = std::string("a\0b", 3),
                   .errors = "e",
                   .status = 139,
@@ -82,7 +82,7 @@ Report fullReport(const std::vector<harness::Case> &table)
 
 TEST(ReportWire, GivesBackEveryField)
 {
-    std::vector<harness::Case> table = rows();
+    std::vector<cases::Case> table = rows();
     Report sent = fullReport(table);
     Report got;
     ASSERT_TRUE(selfcheck::decodeReport(selfcheck::encodeReport(sent, table), table, &got));
@@ -110,8 +110,8 @@ TEST(ReportWire, GivesBackEveryField)
     ASSERT_EQ(got.runs.size(), 2u);
     const selfcheck::CaseRun &run = got.runs[0];
     EXPECT_EQ(run.row, &table[1]);
-    EXPECT_EQ(run.tier, harness::Tier::robust);
-    const harness::Result &result = run.result, &expected = sent.runs[0].result;
+    EXPECT_EQ(run.tier, cases::Tier::robust);
+    const runner::Result &result = run.result, &expected = sent.runs[0].result;
     EXPECT_EQ(result.output, expected.output);
     EXPECT_EQ(result.errors, "e");
     EXPECT_EQ(result.status, 139);
@@ -145,7 +145,7 @@ TEST(ReportWire, GivesBackEveryField)
 
 TEST(ReportWire, RefusesBytesThatAreNoWholeReportOfTheseRows)
 {
-    std::vector<harness::Case> table = rows();
+    std::vector<cases::Case> table = rows();
     std::string bytes = selfcheck::encodeReport(fullReport(table), table);
     Report got;
     // Cut anywhere, or one byte more.
@@ -154,7 +154,7 @@ TEST(ReportWire, RefusesBytesThatAreNoWholeReportOfTheseRows)
     }
     EXPECT_FALSE(selfcheck::decodeReport(bytes + "x", table, &got));
     // Other rows than those the worker checked.
-    std::vector<harness::Case> renamed = table;
+    std::vector<cases::Case> renamed = table;
     renamed[1].name = "other";
     EXPECT_FALSE(selfcheck::decodeReport(bytes, renamed, &got));
     EXPECT_FALSE(selfcheck::decodeReport(bytes, {table[0]}, &got));

@@ -1,11 +1,11 @@
-// alphabet_fill against its rows, which live in tests/cases/datafiles/alphabet_fill.cpp.
+// alphabet_fill against its rows, which live in cases/datafiles/alphabet_fill.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class AlphabetFill : public ::testing::TestWithParam<Case> {};
 

@@ -13,7 +13,7 @@ namespace {
 TEST(ContentEchoLarge, CountsPastTheIntRange)
 {
     const long long size = 2147483649LL; // 2^31 + 1
-    harness::Setup setup{
+    runner::Setup setup{
         .timeoutSeconds = 900,
         .outputTail = 64,
         .prepare =
@@ -26,14 +26,14 @@ TEST(ContentEchoLarge, CountsPastTheIntRange)
             },
         .listFiles = false,
     };
-    harness::Result result = harness::runProgram("content_echo", "", {}, setup);
+    runner::Result result = runner::runProgram("content_echo", "", {}, setup);
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
     // The last echoed bytes are NUL; then the count line.
     const std::string countLine = "\n字符总数：2147483649\n";
     std::string expected = std::string(64 - countLine.size(), '\0') + countLine;
-    EXPECT_EQ(harness::visible(result.output), harness::visible(expected));
+    EXPECT_EQ(runner::visible(result.output), runner::visible(expected));
 }
 
 } // namespace

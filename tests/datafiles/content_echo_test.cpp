@@ -1,11 +1,11 @@
-// content_echo against its rows, which live in tests/cases/datafiles/content_echo.cpp.
+// content_echo against its rows, which live in cases/datafiles/content_echo.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class ContentEcho : public ::testing::TestWithParam<Case> {};
 
@@ -20,7 +20,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ContentEcho, ::testing::ValuesIn(cases::contentE
 // The two programs meet only through test1.txt.
 TEST(AlphabetThenEcho, EchoReadsWhatFillWrote)
 {
-    harness::Result fill = harness::runProgram("alphabet_fill", "");
+    runner::Result fill = runner::runProgram("alphabet_fill", "");
     ASSERT_EQ(fill.status, 0);
     Case echo{.name = "after_alphabet_fill",
               .before = fill.files,

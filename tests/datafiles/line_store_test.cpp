@@ -1,11 +1,11 @@
-// line_store against its rows, which live in tests/cases/datafiles/line_store.cpp.
+// line_store against its rows, which live in cases/datafiles/line_store.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class LineStore : public ::testing::TestWithParam<Case> {};
 

@@ -1,11 +1,11 @@
-// roster_patch against its rows, which live in tests/cases/datafiles/roster_patch.cpp.
+// roster_patch against its rows, which live in cases/datafiles/roster_patch.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/roster_bytes.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class RosterPatch : public ::testing::TestWithParam<Case> {};
 

@@ -1,11 +1,11 @@
-// roster_plain against its rows, which live in tests/cases/datafiles/roster_plain.cpp.
+// roster_plain against its rows, which live in cases/datafiles/roster_plain.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class RosterPlain : public ::testing::TestWithParam<Case> {};
 

@@ -1,11 +1,11 @@
-// roster_store against its rows, which live in tests/cases/datafiles/roster_store.cpp.
+// roster_store against its rows, which live in cases/datafiles/roster_store.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/roster_bytes.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class RosterStore : public ::testing::TestWithParam<Case> {};
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-using harness::Case;
-using harness::fifo;
-using harness::symlinkTo;
-using harness::Tier;
+using cases::Case;
+using cases::fifo;
+using cases::symlinkTo;
+using cases::Tier;
 
 const std::string echoOutput = "文件内容：" + letters + "\n字符总数：26\n";
 const std::string cannotOpen = "无法打开文件！\n";
@@ -30,7 +30,7 @@ struct ProgramCase {
 void PrintTo(const ProgramCase &item, std::ostream *out)
 {
     *out << item.program << ": ";
-    harness::PrintTo(item.row, out);
+    cases::PrintTo(item.row, out);
 }
 
 std::string programCaseName(const ::testing::TestParamInfo<ProgramCase> &info)
@@ -164,10 +164,10 @@ class FullDisk : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(FullDisk, Run)
 {
     const ProgramCase &item = GetParam();
-    if (!harness::settings().launcher.empty()) {
+    if (!runner::settings().launcher.empty()) {
         // The Wine server must already run, outside the limit: a server
         // that a limited run started could not write its own files.
-        harness::runProgram(item.program, "", item.row.before);
+        runner::runProgram(item.program, "", item.row.before);
     }
     EXPECT_TRUE(harness::checkRun(item.program, item.row, {.fileSizeLimit = 0}));
 }
@@ -213,7 +213,7 @@ TEST_P(ClosedStream, LeavesTheFilesAsANormalRun)
     if (stream == 1) {
         row.output = ""; // what it prints goes nowhere
     }
-    harness::Setup setup{.closedStream = stream, .lineBufferedOutput = true};
+    runner::Setup setup{.closedStream = stream, .lineBufferedOutput = true};
     EXPECT_TRUE(harness::checkRun(normal.program, row, setup));
 }
 
@@ -236,7 +236,7 @@ class NoTemporaryFolder : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        if (!harness::settings().windows) {
+        if (!runner::settings().windows) {
             GTEST_SKIP() << "the temporary folder matters to the Windows programs only";
         }
         const char *current = getenv("WINEPREFIX");
@@ -264,7 +264,7 @@ class NoTemporaryFolder : public ::testing::Test {
         }
     }
 
-    harness::Setup setup() const
+    runner::Setup setup() const
     {
         return {.environment = {"WINEPREFIX=" + prefix}};
     }

@@ -1,5 +1,5 @@
 // The data-file programs against the faults a file can have: the rows are
-// shared with the self-check, in tests/cases/datafiles/faults.cpp, which
+// shared with the self-check, in cases/datafiles/faults.cpp, which
 // also holds the matrix of where each fault is tested.
 #include "cases/tables.h"
 #include "harness/harness.h"
@@ -10,7 +10,7 @@ namespace cases {
 void PrintTo(const FaultCase &fault, std::ostream *out)
 {
     *out << fault.program << ": ";
-    harness::PrintTo(fault.row, out);
+    cases::PrintTo(fault.row, out);
 }
 
 } // namespace cases

@@ -1,10 +1,10 @@
-// extremes against its rows, which live in tests/cases/functions/extremes.cpp.
+// extremes against its rows, which live in cases/functions/extremes.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class Extremes : public ::testing::TestWithParam<Case> {};
 

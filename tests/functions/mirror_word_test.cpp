@@ -1,4 +1,4 @@
-// mirror_word against its rows, which live in tests/cases/functions/mirror_word.cpp.
+// mirror_word against its rows, which live in cases/functions/mirror_word.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class MirrorWord : public ::testing::TestWithParam<Case> {};
 

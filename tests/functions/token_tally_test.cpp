@@ -1,4 +1,4 @@
-// token_tally against its rows, which live in tests/cases/functions/token_tally.cpp.
+// token_tally against its rows, which live in cases/functions/token_tally.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class TokenTally : public ::testing::TestWithParam<Case> {};
 

@@ -38,25 +38,25 @@ TEST_P(GuideSession, MatchesTheProgram)
     }
     input = toGbk(input);
     expected = toGbk(expected);
-    harness::Files before;
+    cases::Files before;
     if (!session.after.empty()) {
-        harness::Result first = harness::runProgram(session.after, "");
+        runner::Result first = runner::runProgram(session.after, "");
         ASSERT_EQ(first.status, 0) << session.after << " did not run";
         before = first.files;
     }
-    harness::Result result = harness::runProgram(session.program, input, before);
+    runner::Result result = runner::runProgram(session.program, input, before);
     if (!changesFromRunToRun(session.program)) {
-        harness::Case row{.name = session.program,
-                          .input = input,
-                          .before = before,
-                          .output = expected,
-                          .after = result.files};
+        cases::Case row{.name = session.program,
+                        .input = input,
+                        .before = before,
+                        .output = expected,
+                        .after = result.files};
         EXPECT_TRUE(harness::checkResult(row, result));
         return;
     }
     EXPECT_EQ(result.status, 0);
     std::string actual = result.output;
-    if (harness::settings().windows) {
+    if (runner::settings().windows) {
         std::string plain;
         for (char c : actual) {
             if (c != '\r') {
@@ -71,7 +71,7 @@ TEST_P(GuideSession, MatchesTheProgram)
     }
     for (const std::string &line : lines(shape(actual))) {
         EXPECT_EQ(shown.count(line), 1u) << "a line of this shape is not in the guide:\n"
-                                         << harness::visible(line);
+                                         << runner::visible(line);
     }
     if (session.program == "address_demo") {
         EXPECT_EQ(shape(actual), shape(expected));
@@ -153,7 +153,7 @@ std::string fromGbk(const std::string &gbk)
 // each full-width colon and exclamation mark (where a prompt or a message
 // ends), leaving out what the input or a file given before the run holds
 // (an echo, a name read from a file).
-std::vector<std::string> fixedMessages(const harness::Case &row)
+std::vector<std::string> fixedMessages(const cases::Case &row)
 {
     std::string given = fromGbk(row.input);
     for (const auto &[name, entry] : row.before) {
@@ -189,8 +189,8 @@ TEST(Guides, ShowEveryFixedMessageOfTheBasicCases)
         std::string section = guideSection(program);
         ASSERT_FALSE(section.empty()) << program;
         std::set<std::string> missing;
-        for (const harness::Case &row : *cases::casesFor(program)) {
-            if (row.tier != harness::Tier::basic || row.judge != nullptr) {
+        for (const cases::Case &row : *cases::casesFor(program)) {
+            if (row.tier != cases::Tier::basic || row.judge != nullptr) {
                 continue;
             }
             for (const std::string &message : fixedMessages(row)) {

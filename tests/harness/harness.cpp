@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <sstream>
 
+void cases::PrintTo(const Case &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 namespace harness {
+
+using cases::Entry;
+using runner::consoleText;
+using runner::settings;
+using runner::visible;
 
 namespace {
 
@@ -47,11 +57,6 @@ std::string describeEntry(const Entry &entry)
 }
 
 } // namespace
-
-void PrintTo(const Case &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {

@@ -1,20 +1,30 @@
 // Runs one built program as a black box and compares what it did with a
 // row of a table: standard input, files placed first, expected standard
 // output, exit status and the files left afterwards. This is the suite's
-// side; the rows and the runner are in core.h.
+// side; the rows are in cases/case.h and the runner in runner/runner.h.
 #ifndef TESTS_HARNESS_HARNESS_H
 #define TESTS_HARNESS_HARNESS_H
 
-#include "core.h"
+#include "runner/runner.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+namespace cases {
+
+// How a row shows in a test's name and messages (found by gtest through
+// the row's namespace).
+void PrintTo(const Case &row, std::ostream *out);
+
+} // namespace cases
+
 namespace harness {
 
-void PrintTo(const Case &row, std::ostream *out);
+using cases::Case;
+using runner::Result;
+using runner::Setup;
 
 // Names a parameterised test after its row.
 std::string caseName(const ::testing::TestParamInfo<Case> &info);

@@ -8,7 +8,7 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    harness::Settings &settings = harness::settings();
+    runner::Settings &settings = runner::settings();
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         if (strncmp(argument, "--programs=", 11) == 0) {

@@ -14,19 +14,19 @@ const char wrongProgram[] = "harness_wrong_program";
 
 TEST(Harness, AcceptsWhatTheProgramReallyDid)
 {
-    harness::Case row{.name = "truth",
-                      .output = "wrong answer \n",
-                      .status = 3,
-                      .after = {{"stray.txt", "left behind"}}};
+    cases::Case row{.name = "truth",
+                    .output = "wrong answer \n",
+                    .status = 3,
+                    .after = {{"stray.txt", "left behind"}}};
     EXPECT_TRUE(harness::checkRun(wrongProgram, row));
 }
 
 TEST(Harness, RejectsOtherOutputAndShowsWhereItDiffers)
 {
-    harness::Case row{.name = "other_output",
-                      .output = "right answer\n",
-                      .status = 3,
-                      .after = {{"stray.txt", "left behind"}}};
+    cases::Case row{.name = "other_output",
+                    .output = "right answer\n",
+                    .status = 3,
+                    .after = {{"stray.txt", "left behind"}}};
     ::testing::AssertionResult result = harness::checkRun(wrongProgram, row);
     ASSERT_FALSE(result);
     std::string message = result.message();
@@ -37,9 +37,9 @@ TEST(Harness, RejectsOtherOutputAndShowsWhereItDiffers)
 
 TEST(Harness, RejectsAnotherStatus)
 {
-    harness::Case row{.name = "other_status",
-                      .output = "wrong answer \n",
-                      .after = {{"stray.txt", "left behind"}}};
+    cases::Case row{.name = "other_status",
+                    .output = "wrong answer \n",
+                    .after = {{"stray.txt", "left behind"}}};
     ::testing::AssertionResult result = harness::checkRun(wrongProgram, row);
     ASSERT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("exit status: expected 0, got 3"),
@@ -48,34 +48,34 @@ TEST(Harness, RejectsAnotherStatus)
 
 TEST(Harness, RejectsStrayAndChangedFiles)
 {
-    harness::Case stray{.name = "stray_file", .output = "wrong answer \n", .status = 3};
+    cases::Case stray{.name = "stray_file", .output = "wrong answer \n", .status = 3};
     EXPECT_FALSE(harness::checkRun(wrongProgram, stray));
-    harness::Case changed{.name = "changed_file",
-                          .output = "wrong answer \n",
-                          .status = 3,
-                          .after = {{"stray.txt", "left"}}};
+    cases::Case changed{.name = "changed_file",
+                        .output = "wrong answer \n",
+                        .status = 3,
+                        .after = {{"stray.txt", "left"}}};
     EXPECT_FALSE(harness::checkRun(wrongProgram, changed));
 }
 
 TEST(Harness, SplitsConsoleLinesAndMarksAnUnendedLastOne)
 {
     using Lines = std::vector<std::string>;
-    EXPECT_EQ(harness::consoleLines("a\n\nb\n"), (Lines{"a", "", "b"}));
-    EXPECT_EQ(harness::consoleLines("a\nb"), (Lines{"a", "b<no newline>"}));
-    EXPECT_EQ(harness::consoleLines(""), Lines{});
+    EXPECT_EQ(runner::consoleLines("a\n\nb\n"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(runner::consoleLines("a\nb"), (Lines{"a", "b<no newline>"}));
+    EXPECT_EQ(runner::consoleLines(""), Lines{});
 }
 
 // Standard input is a file, and its offset afterwards says how much of it
 // the program took.
 TEST(Harness, ReportsHowMuchInputWasRead)
 {
-    harness::Result cat = harness::runPath("/bin/cat", "abc", {});
+    runner::Result cat = runner::runPath("/bin/cat", "abc", {});
     EXPECT_EQ(cat.output, "abc");
     EXPECT_EQ(cat.inputRead, 3);
-    harness::Result wrong = harness::runProgram(wrongProgram, "typed but never read\n");
+    runner::Result wrong = runner::runProgram(wrongProgram, "typed but never read\n");
     EXPECT_EQ(wrong.inputRead, 0);
 
-    harness::Case quiet{
+    cases::Case quiet{
         .name = "reads_nothing", .input = "abc", .output = "abc", .readsNoInput = true};
     ::testing::AssertionResult result = harness::checkResult(quiet, cat);
     ASSERT_FALSE(result);
@@ -87,7 +87,7 @@ TEST(Harness, ReportsHowMuchInputWasRead)
 TEST(Harness, KeepsOnlyTheTailOfALongOutput)
 {
     std::string input = std::string(300000, 'x') + "end";
-    harness::Result cat = harness::runPath("/bin/cat", input, {}, {.outputTail = 4});
+    runner::Result cat = runner::runPath("/bin/cat", input, {}, {.outputTail = 4});
     EXPECT_EQ(cat.output, "xend");
 }
 
@@ -104,7 +104,7 @@ TEST(Harness, TimeLimitHoldsAfterTheOutputIsClosed)
     chmod(name, 0700);
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    harness::Result result = harness::runPath(name, "", {}, {.timeoutSeconds = 2});
+    runner::Result result = runner::runPath(name, "", {}, {.timeoutSeconds = 2});
     timespec end;
     clock_gettime(CLOCK_MONOTONIC, &end);
     unlink(name);
@@ -123,30 +123,30 @@ TEST(Harness, ListsAFolderWithinItsLimits)
     std::string dir = name;
     std::string longText(100000, 'a'), otherLong = longText;
     otherLong.back() = 'b'; // the same start: only the hash tells them apart
-    harness::placeFiles(dir, {{"small.txt", "abc"},
-                              {"long.txt", longText},
-                              {"long2.txt", otherLong},
-                              {"pipe", harness::fifo()},
-                              {"zero", harness::symlinkTo("/dev/zero")}});
+    runner::placeFiles(dir, {{"small.txt", "abc"},
+                             {"long.txt", longText},
+                             {"long2.txt", otherLong},
+                             {"pipe", cases::fifo()},
+                             {"zero", cases::symlinkTo("/dev/zero")}});
     int fd = open((dir + "/sparse.bin").c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 5 << 20), 0);
     close(fd);
-    harness::ListLimits limits{.fileBytes = 1000, .wanted = {"small.txt", "long.txt", "long2.txt"}};
-    harness::Files files = harness::listFiles(dir, limits);
-    EXPECT_EQ(files["small.txt"], harness::Entry("abc"));
+    runner::ListLimits limits{.fileBytes = 1000, .wanted = {"small.txt", "long.txt", "long2.txt"}};
+    cases::Files files = runner::listFiles(dir, limits);
+    EXPECT_EQ(files["small.txt"], cases::Entry("abc"));
     EXPECT_EQ(files["long.txt"].bytes, longText.substr(0, 1000));
     EXPECT_EQ(files["long.txt"].size, 100000);
-    EXPECT_EQ(files["long.txt"].hash, harness::hashBytes(longText.data(), longText.size()));
+    EXPECT_EQ(files["long.txt"].hash, cases::hashBytes(longText.data(), longText.size()));
     EXPECT_NE(files["long.txt"], files["long2.txt"]);
-    EXPECT_NE(files["long.txt"], harness::Entry(longText.substr(0, 1000)));
+    EXPECT_NE(files["long.txt"], cases::Entry(longText.substr(0, 1000)));
     EXPECT_EQ(files["sparse.bin"].bytes, "");
     EXPECT_EQ(files["sparse.bin"].size, 5 << 20);
-    EXPECT_EQ(files["pipe"], harness::fifo());
-    EXPECT_EQ(files["zero"], harness::symlinkTo("/dev/zero"));
+    EXPECT_EQ(files["pipe"], cases::fifo());
+    EXPECT_EQ(files["zero"], cases::symlinkTo("/dev/zero"));
     // Beyond the number of entries, the wanted ones are still listed.
     limits.entries = 1;
-    files = harness::listFiles(dir, limits);
+    files = runner::listFiles(dir, limits);
     EXPECT_EQ(files.size(), 4u);
     EXPECT_EQ(files.count("small.txt") + files.count("long.txt") + files.count("long2.txt"), 3u);
     std::string remove = "rm -rf " + dir;
@@ -156,8 +156,8 @@ TEST(Harness, ListsAFolderWithinItsLimits)
 TEST(Harness, ShowsGbkAsUtf8)
 {
     // 张三 in GBK, a tab and a CR.
-    EXPECT_EQ(harness::visible("\xD5\xC5\xC8\xFD\t\r"), "\xE5\xBC\xA0\xE4\xB8\x89\\t\\r");
-    EXPECT_EQ(harness::visible("\xFF"), "\\xFF");
+    EXPECT_EQ(runner::visible("\xD5\xC5\xC8\xFD\t\r"), "\xE5\xBC\xA0\xE4\xB8\x89\\t\\r");
+    EXPECT_EQ(runner::visible("\xFF"), "\\xFF");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-// hello_heap against its rows, which live in tests/cases/intro/hello_heap.cpp.
+// hello_heap against its rows, which live in cases/intro/hello_heap.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class HelloHeap : public ::testing::TestWithParam<Case> {};
 

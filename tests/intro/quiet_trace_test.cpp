@@ -1,10 +1,10 @@
-// quiet_trace against its rows, which live in tests/cases/intro/quiet_trace.cpp.
+// quiet_trace against its rows, which live in cases/intro/quiet_trace.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class QuietTrace : public ::testing::TestWithParam<Case> {};
 

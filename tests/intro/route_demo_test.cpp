@@ -1,10 +1,10 @@
-// route_demo against its rows, which live in tests/cases/intro/route_demo.cpp.
+// route_demo against its rows, which live in cases/intro/route_demo.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class RouteDemo : public ::testing::TestWithParam<Case> {};
 
@@ -18,7 +18,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RouteDemo, ::testing::ValuesIn(cases::routeDemo(
 
 TEST(RouteDemoText, ArrowIsTheGbkBytesA1Fa)
 {
-    EXPECT_EQ(std::string("→"), harness::bytesFromHex("A1 FA"));
+    EXPECT_EQ(std::string("→"), cases::bytesFromHex("A1 FA"));
 }
 
 } // namespace

@@ -12,16 +12,16 @@
 namespace {
 
 // Checks a whole run and appends the scores it drew to *scores.
-::testing::AssertionResult checkRunShape(const harness::Result &result, std::vector<int> *scores)
+::testing::AssertionResult checkRunShape(const runner::Result &result, std::vector<int> *scores)
 {
     if (result.status != 0 || !result.errors.empty() || !result.files.empty()) {
         return ::testing::AssertionFailure()
                << "status " << result.status << ", errors " << result.errors;
     }
-    std::string wrong = cases::classScanShape(result.output, harness::consoleText("\n"), scores);
+    std::string wrong = cases::classScanShape(result.output, runner::consoleText("\n"), scores);
     if (!wrong.empty()) {
-        return ::testing::AssertionFailure() << harness::visible(wrong) << "\n"
-                                             << harness::visible(result.output);
+        return ::testing::AssertionFailure() << runner::visible(wrong) << "\n"
+                                             << runner::visible(result.output);
     }
     return ::testing::AssertionSuccess();
 }
@@ -36,7 +36,7 @@ TEST(ClassScan, EveryRunHasTheShapeAndFollowsTheStopRule)
             usleep(1100000);
         }
         std::vector<int> scores;
-        EXPECT_TRUE(checkRunShape(harness::runProgram("class_scan", ""), &scores))
+        EXPECT_TRUE(checkRunShape(runner::runProgram("class_scan", ""), &scores))
             << "run " << run + 1;
         drawn.push_back(scores);
     }
@@ -52,9 +52,9 @@ TEST(ClassScan, EveryRunHasTheShapeAndFollowsTheStopRule)
 TEST(ClassScanChecker, RejectsBrokenStopRules)
 {
     auto shapeOf = [](const std::string &text) {
-        harness::Result result;
+        runner::Result result;
         result.status = 0;
-        result.output = harness::consoleText(text);
+        result.output = runner::consoleText(text);
         std::vector<int> scores;
         return checkRunShape(result, &scores);
     };

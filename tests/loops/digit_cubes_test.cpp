@@ -1,10 +1,10 @@
-// digit_cubes against its rows, which live in tests/cases/loops/digit_cubes.cpp.
+// digit_cubes against its rows, which live in cases/loops/digit_cubes.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class DigitCubes : public ::testing::TestWithParam<Case> {};
 

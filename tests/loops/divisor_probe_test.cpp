@@ -1,10 +1,10 @@
-// divisor_probe against its rows, which live in tests/cases/loops/divisor_probe.cpp.
+// divisor_probe against its rows, which live in cases/loops/divisor_probe.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class DivisorProbe : public ::testing::TestWithParam<Case> {};
 

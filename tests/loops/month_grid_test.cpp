@@ -1,10 +1,10 @@
-// month_grid against its rows, which live in tests/cases/loops/month_grid.cpp.
+// month_grid against its rows, which live in cases/loops/month_grid.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class MonthGrid : public ::testing::TestWithParam<Case> {};
 

@@ -1,10 +1,10 @@
-// running_product against its rows, which live in tests/cases/loops/running_product.cpp.
+// running_product against its rows, which live in cases/loops/running_product.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class RunningProduct : public ::testing::TestWithParam<Case> {};
 

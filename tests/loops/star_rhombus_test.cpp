@@ -1,10 +1,10 @@
-// star_rhombus against its rows, which live in tests/cases/loops/star_rhombus.cpp.
+// star_rhombus against its rows, which live in cases/loops/star_rhombus.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class StarRhombus : public ::testing::TestWithParam<Case> {};
 

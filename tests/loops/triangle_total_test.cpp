@@ -1,10 +1,10 @@
-// triangle_total against its rows, which live in tests/cases/loops/triangle_total.cpp.
+// triangle_total against its rows, which live in cases/loops/triangle_total.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class TriangleTotal : public ::testing::TestWithParam<Case> {};
 

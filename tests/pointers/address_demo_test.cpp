@@ -10,18 +10,18 @@ namespace {
 
 std::string shapeOf(const std::string &text)
 {
-    return cases::addressDemoShape(harness::consoleText(text), harness::consoleText("\n"));
+    return cases::addressDemoShape(runner::consoleText(text), runner::consoleText("\n"));
 }
 
 TEST(AddressDemo, ShowsOneAddressTwiceAndTheWriteThroughThePointer)
 {
-    harness::Result run = harness::runProgram("address_demo", "");
+    runner::Result run = runner::runProgram("address_demo", "");
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(run.files.empty());
-    std::string wrong = cases::addressDemoShape(run.output, harness::consoleText("\n"));
-    EXPECT_EQ(wrong, "") << harness::visible(wrong) << "\n" << harness::visible(run.output);
+    std::string wrong = cases::addressDemoShape(run.output, runner::consoleText("\n"));
+    EXPECT_EQ(wrong, "") << runner::visible(wrong) << "\n" << runner::visible(run.output);
 }
 
 // The check itself must tell good output from bad, in the form of the
@@ -30,7 +30,7 @@ TEST(AddressDemo, ShowsOneAddressTwiceAndTheWriteThroughThePointer)
 // digits without leading zeros (0x7ffd5e8c1a2c).
 TEST(AddressDemoChecker, RejectsWrongShapes)
 {
-    const bool windows = harness::settings().windows;
+    const bool windows = runner::settings().windows;
     const std::string address = windows ? "0061FE88" : "0x7ffd5e8c1a2c";
     const std::string otherForm = windows ? "0x61fe88" : "0061FE88";
     auto run = [](const std::string &shown, const std::string &stored) {

@@ -1,10 +1,10 @@
-// arith_menu against its rows, which live in tests/cases/pointers/arith_menu.cpp.
+// arith_menu against its rows, which live in cases/pointers/arith_menu.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class ArithMenu : public ::testing::TestWithParam<Case> {};
 

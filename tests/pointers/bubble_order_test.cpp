@@ -1,10 +1,10 @@
-// bubble_order against its rows, which live in tests/cases/pointers/bubble_order.cpp.
+// bubble_order against its rows, which live in cases/pointers/bubble_order.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class BubbleOrder : public ::testing::TestWithParam<Case> {};
 

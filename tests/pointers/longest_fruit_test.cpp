@@ -1,10 +1,10 @@
-// longest_fruit against its rows, which live in tests/cases/pointers/longest_fruit.cpp.
+// longest_fruit against its rows, which live in cases/pointers/longest_fruit.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class LongestFruit : public ::testing::TestWithParam<Case> {};
 

@@ -1,10 +1,10 @@
-// text_copy_cmp against its rows, which live in tests/cases/pointers/text_copy_cmp.cpp.
+// text_copy_cmp against its rows, which live in cases/pointers/text_copy_cmp.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class TextCopyCmp : public ::testing::TestWithParam<Case> {};
 

@@ -1,10 +1,10 @@
-// walk_sum against its rows, which live in tests/cases/pointers/walk_sum.cpp.
+// walk_sum against its rows, which live in cases/pointers/walk_sum.cpp.
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
-using harness::Case;
+using cases::Case;
 
 class WalkSum : public ::testing::TestWithParam<Case> {};
 

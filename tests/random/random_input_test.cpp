@@ -875,7 +875,7 @@ std::vector<std::string> inputsFor(const Program &program, unsigned seed)
 // The input of a failed run, readable and not too long.
 std::string shown(const std::string &input)
 {
-    std::string text = harness::visible(input.substr(0, 300));
+    std::string text = runner::visible(input.substr(0, 300));
     if (input.size() > 300) {
         text += format("... (%zu bytes)", input.size());
     }
@@ -890,7 +890,7 @@ void PrintTo(const Program &program, std::ostream *out)
 // What is wrong with one run of the program on the input, or "".
 std::string problemWith(const Program &program, const std::string &input)
 {
-    harness::Result result = harness::runProgram(program.name, input);
+    runner::Result result = runner::runProgram(program.name, input);
     if (result.timedOut) {
         return "did not end by itself";
     }

@@ -4,7 +4,7 @@
 // The program's standard input is empty; its output goes to child.out in
 // the current folder.
 #include "checker/sandbox.h"
-#include "harness/core.h"
+#include "runner/runner.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +16,14 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: job_runner SECONDS PROGRAM [ARGUMENT...]\n");
         return 2;
     }
-    harness::Setup setup;
+    runner::Setup setup;
     setup.timeoutSeconds = atoi(argv[1]);
     setup.outputLimit = 1 << 20;
     setup.confine = true;
     for (int i = 3; i < argc; i++) {
         setup.arguments.push_back(argv[i]);
     }
-    harness::Result result = harness::runPath(argv[2], "", {}, setup);
+    runner::Result result = runner::runPath(argv[2], "", {}, setup);
     FILE *output = fopen("child.out", "wb");
     if (output == nullptr ||
         fwrite(result.output.data(), 1, result.output.size(), output) != result.output.size() ||

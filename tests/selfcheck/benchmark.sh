@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 which=${1:-both}
-programs=$(grep -o '{"[a-z_]*", ' tests/cases/cases.cpp | tr -d '{", ')
+programs=$(grep -o '{"[a-z_]*", ' cases/cases.cpp | tr -d '{", ')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-using harness::Case;
-using harness::Result;
+using cases::Case;
+using runner::Result;
 using selfcheck::Host;
 
 // UTF-8 bytes in a file whose literals are GBK: a u8 literal is left alone.
@@ -246,10 +246,10 @@ TEST(Tier, WindowsTextReadRowsAreRobustOnLinuxOnly)
     Case row = {.windowsTextRead = true};
     Host linux, windows;
     windows.windows = true;
-    EXPECT_EQ(selfcheck::tierOn(row, linux), harness::Tier::robust);
-    EXPECT_EQ(selfcheck::tierOn(row, windows), harness::Tier::basic);
-    Case robust = {.tier = harness::Tier::robust};
-    EXPECT_EQ(selfcheck::tierOn(robust, windows), harness::Tier::robust);
+    EXPECT_EQ(selfcheck::tierOn(row, linux), cases::Tier::robust);
+    EXPECT_EQ(selfcheck::tierOn(row, windows), cases::Tier::basic);
+    Case robust = {.tier = cases::Tier::robust};
+    EXPECT_EQ(selfcheck::tierOn(robust, windows), cases::Tier::robust);
 }
 
 // Columns count characters: a GBK character is one, however many bytes.
@@ -472,15 +472,15 @@ TEST(Session, TypedInputGoesWhereTheRunTookIt)
 TEST(Report, ExitStatusFollowsTheBasicCasesOnly)
 {
     Case basic = {.name = "a"};
-    Case robust = {.name = "b", .tier = harness::Tier::robust};
+    Case robust = {.name = "b", .tier = cases::Tier::robust};
     selfcheck::Report report;
-    selfcheck::CaseRun passed{.row = &basic, .tier = harness::Tier::basic};
+    selfcheck::CaseRun passed{.row = &basic, .tier = cases::Tier::basic};
     passed.verdict.passed = true;
-    selfcheck::CaseRun failedRobust{.row = &robust, .tier = harness::Tier::robust};
+    selfcheck::CaseRun failedRobust{.row = &robust, .tier = cases::Tier::robust};
     failedRobust.verdict.cause = "output";
     report.runs = {passed, failedRobust};
     EXPECT_EQ(report.exitStatus(), 0);
-    selfcheck::CaseRun failedBasic{.row = &basic, .tier = harness::Tier::basic};
+    selfcheck::CaseRun failedBasic{.row = &basic, .tier = cases::Tier::basic};
     failedBasic.verdict.cause = "output";
     report.runs.push_back(failedBasic);
     EXPECT_EQ(report.exitStatus(), 1);
@@ -497,15 +497,14 @@ TEST(Report, JsonCarriesTheResultsAsUtf8)
                 .description = "5：是正数"};
     selfcheck::Report report;
     report.program = "sign_check";
-    selfcheck::CaseRun run{.row = &row, .tier = harness::Tier::basic};
+    selfcheck::CaseRun run{.row = &row, .tier = cases::Tier::basic};
     run.result.output = prompt + "5是正数";
     run.result.status = 0;
     run.verdict = selfcheck::classify(row, run.result, report.host);
     report.runs = {run};
     std::string json = selfcheck::jsonReport(report);
     for (const std::string &part : {
-             std::string(
-                 "{\"program\":\"sign_check\",\"verdict\":\"fail\",\"cases\":[{"),
+             std::string("{\"program\":\"sign_check\",\"verdict\":\"fail\",\"cases\":[{"),
              std::string("\"name\":\"positive\",\"tier\":\"basic\""),
              "\"description\":\"" + utf8(u8"5：是正数") + "\"",
              std::string("\"passed\":false,\"cause\":\"final-newline\""),
@@ -570,7 +569,7 @@ struct MadeReport {
     std::deque<Case> rows;
     selfcheck::Report report;
 
-    void add(Case row, Result result, harness::Tier tier = harness::Tier::basic)
+    void add(Case row, Result result, cases::Tier tier = cases::Tier::basic)
     {
         rows.push_back(row);
         selfcheck::CaseRun run{.row = &rows.back(), .tier = tier, .result = result};
@@ -712,7 +711,7 @@ TEST(ReportLength, EachCauseIsExplainedOnceWithItsCases)
                  {.output = prompt + "\n" + number + "是正数\n", .status = 0});
     }
     made.add({.name = "letter", .input = "x\n", .output = prompt + "输入错误！\n"},
-             {.output = prompt + "\n0是正数\n", .status = 0}, harness::Tier::robust);
+             {.output = prompt + "\n0是正数\n", .status = 0}, cases::Tier::robust);
     std::string text = made.terminal();
     EXPECT_EQ(occurrences(text, "提示语后面换了行"), 1u) << text;
     EXPECT_EQ(occurrences(text, "提示语用 printf 输出"), 1u) << text;
@@ -776,7 +775,7 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
         submission.program = program;
         submission.file = program + ".cpp";
         for (int i = 0; i < 2; i++) {
-            selfcheck::CaseRun run{.row = &bad.front(), .tier = harness::Tier::basic};
+            selfcheck::CaseRun run{.row = &bad.front(), .tier = cases::Tier::basic};
             run.result = {
                 .output = oneLine, .timedOut = true, .outputLimited = true, .inputRead = 3};
             run.verdict = selfcheck::classify(bad.front(), run.result, submission.report.host);
@@ -797,7 +796,7 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
     passing.name = "李四";
     selfcheck::Submission submission;
     submission.program = cases::allPrograms().front();
-    selfcheck::CaseRun run{.row = &bad.front(), .tier = harness::Tier::basic};
+    selfcheck::CaseRun run{.row = &bad.front(), .tier = cases::Tier::basic};
     run.verdict.passed = true;
     submission.report.runs.push_back(run);
     passing.submissions.push_back(submission);

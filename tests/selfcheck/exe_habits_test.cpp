@@ -352,7 +352,7 @@ TEST(ExeHabits, CausesOfMadeUpRuns)
         {"other extra text", expected + "Press\r\n", 0, false, false, true, 0, "output"},
     };
     for (const HabitRow &row : rows) {
-        harness::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
+        cases::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
         testCase.status = row.expectedStatus;
         selfcheck::Report report;
         report.host.windows = true;
@@ -391,7 +391,7 @@ TEST(ExeHabits, AProgramFileIsReadUpToItsBound)
 
 TEST(ExeHabits, AFileWindowsRefusesIsNotStarted)
 {
-    harness::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
+    cases::Case testCase{.input = "5\n", .output = "请输入一个整数：5是正数\n"};
     selfcheck::Report report;
     report.host.windows = true;
     selfcheck::CaseRun run;
@@ -432,7 +432,7 @@ TEST(ExeHabits, ImportsGiveTheHints)
 
 TEST(ExeHabits, EveryExceptionCodeIsNamed)
 {
-    harness::Result result;
+    runner::Result result;
     const std::pair<unsigned, const char *> codes[] = {
         {0xC00000FDu, "栈溢出"},
         {0xC0000005u, "访问违例"},

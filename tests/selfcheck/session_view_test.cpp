@@ -38,7 +38,7 @@ std::string trimmed(std::string screen)
 
 // Checks the program through the self-check (built program, sandbox) on
 // one row, and returns that run.
-selfcheck::CaseRun checked(const std::string &program, const harness::Case &row)
+selfcheck::CaseRun checked(const std::string &program, const cases::Case &row)
 {
     selfcheck::Report report;
     report.program = program;
@@ -46,7 +46,7 @@ selfcheck::CaseRun checked(const std::string &program, const harness::Case &row)
     std::string work = selfcheck::makeTemporaryFolder();
     selfcheck::Target target =
         selfcheck::prepareTarget(program, std::string(PROGRAMS_DIR) + "/" + program, work, &report);
-    std::vector<harness::Case> rows = {row};
+    std::vector<cases::Case> rows = {row};
     selfcheck::runChecks(target, rows, work, &report);
     selfcheck::removeFolder(work);
     return report.runs.at(0);
@@ -60,7 +60,7 @@ TEST_P(SessionView, IsTheGuidesSession)
     std::string problem;
     std::string output = guides::outputOf(session, problem);
     ASSERT_EQ(problem, "");
-    harness::Case row;
+    cases::Case row;
     row.name = "guide";
     for (const std::string &typed : session.typed) {
         row.input += typed + "\n";
@@ -71,13 +71,13 @@ TEST_P(SessionView, IsTheGuidesSession)
         // The files the first program leaves are where the second one starts.
         // (The self-check keeps no files once a case is judged, so the
         // harness runs the first one.)
-        row.before = harness::runPath(std::string(PROGRAMS_DIR) + "/" + session.after, "", {},
-                                      harness::Setup{})
+        row.before = runner::runPath(std::string(PROGRAMS_DIR) + "/" + session.after, "", {},
+                                     runner::Setup{})
                          .files;
         ASSERT_FALSE(row.before.empty()) << session.after << " left no files";
     }
     selfcheck::CaseRun run = checked(session.program, row);
-    const harness::Result &result = run.result;
+    const runner::Result &result = run.result;
     ASSERT_FALSE(result.timedOut) << "the program did not end by itself";
     ASSERT_TRUE(result.waitingKnown);
     std::string view =
