@@ -1,0 +1,300 @@
+#include "checker/executor_linux.h"
+
+#include "checker/batch_file_linux.h"
+#include "checker/bwrap_linux.h"
+#include "checker/report_pipe_linux.h"
+#include "checker/run_limits_linux.h"
+#include "checker/run_processes_linux.h"
+#include "checker/supervisor_linux.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace sandbox {
+
+namespace detail {
+
+namespace {
+
+// Gives a folder and what it holds to a user; links are changed, never
+// followed.
+void giveTree(const std::string &dir, uid_t user)
+{
+    if (chown(dir.c_str(), user, user) != 0) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(dir, error), end;
+    for (; !error && walk != end; walk.increment(error)) {
+        if (lchown(walk->path().c_str(), user, user) != 0) {
+            continue;
+        }
+    }
+}
+
+// The run's folder is its own while it runs: as root it is the run user's
+// then and root's again afterwards, so that no later run can change it.
+// The files it may read in the work folder (the program built by the
+// batch) must be open to the run user, and without the sandbox's mounts
+// so must the folders on the way to them, for passing through only.
+void prepareRunFolder(const Run &run, const std::string &workDir, bool confined)
+{
+    chmod(run.dir.c_str(), 0700);
+    if (geteuid() != 0) {
+        return;
+    }
+    giveTree(run.dir, kRunUser);
+    for (const std::string &path : run.readable) {
+        struct stat info {};
+        if (inside(path, workDir) && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            chmod(path.c_str(), 0755);
+            for (size_t slash = path.rfind('/'); !confined && slash > workDir.size();
+                 slash = path.rfind('/', slash - 1)) {
+                chmod(path.substr(0, slash).c_str(), 0711);
+            }
+        }
+    }
+}
+
+void releaseRunFolder(const Run &run)
+{
+    if (geteuid() == 0) {
+        giveTree(run.dir, 0);
+    }
+}
+
+// The run's standard input, output and errors, opened by the executor:
+// the run gets the descriptors only, never the paths.
+struct RunFiles {
+    int input = -1, output = -1, errors = -1;
+};
+
+bool openRunFiles(const Run &run, RunFiles *files, std::string *error)
+{
+    auto opened = [](const std::string &path) {
+        return open(path.empty() ? "/dev/null" : path.c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    };
+    files->input =
+        open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC);
+    files->output = opened(run.stdoutFile);
+    files->errors = opened(run.stderrFile);
+    if (files->input < 0 || files->output < 0 || files->errors < 0) {
+        *error = "cannot open " + (files->input < 0 ? run.stdinFile : run.stdoutFile);
+        for (int fd : {files->input, files->output, files->errors}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+// The bwrap command line of one run's sandbox: its folder, the files it
+// may read and the executor's own binary, which starts there as the
+// supervisor.
+std::vector<std::string> runArguments(const Run &run, const std::vector<std::string> &batchReadable,
+                                      const std::string &executor,
+                                      const std::vector<std::string> &tmpSize)
+{
+    std::vector<std::string> readable = batchReadable;
+    readable.insert(readable.end(), run.readable.begin(), run.readable.end());
+    readable.push_back(executor);
+    std::vector<std::string> args =
+        sandboxArguments(run.dir, readable, run.writable, true, tmpSize);
+    args.insert(args.end(), {executor, kRunFlag});
+    return args;
+}
+
+// Runs one run in a sandbox of its own. When that sandbox could not be
+// made (its supervisor never said it started: no program of the run ran),
+// *broken says bwrap's reason.
+Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::string &executor,
+                        const runlimits::RunLimits &limits, std::string *broken,
+                        std::vector<pid_t> *ending)
+{
+    Outcome outcome;
+    prepareRunFolder(run, batch.workDir, true);
+    RunFiles files;
+    if (!openRunFiles(run, &files, &outcome.error)) {
+        releaseRunFolder(run);
+        return outcome;
+    }
+    std::vector<int> join = limits.openJoinFiles();
+    std::string runText = "join " + std::to_string(join.size()) + "\n";
+    appendRun(run, &runText);
+    int runTextFd = memfd_create("run", MFD_CLOEXEC);
+    if (runTextFd < 0 || !writeAll(runTextFd, runText) || lseek(runTextFd, 0, SEEK_SET) != 0) {
+        outcome.error = "cannot pass the run on";
+    } else {
+        // The supervisor keeps the run's time limit; this is only a safeguard.
+        double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
+        // Once the outcome is there, the run's processes are gone: its
+        // sandbox is left to be taken down while the next run starts.
+        std::vector<int> passed = {runTextFd, files.input, files.output, files.errors};
+        passed.insert(passed.end(), join.begin(), join.end());
+        Finished done = runReporting(runArguments(run, batch.readable, executor, limits.tmpSize()),
+                                     passed, seconds, outcomeRoom(run), 2);
+        if (done.running > 0) {
+            ending->push_back(done.running);
+        }
+        std::vector<std::string> lines = reportLines(done.report);
+        if (lines.empty() || lines[0] != "ready") {
+            *broken = visible(done.errors);
+            if (broken->empty()) {
+                *broken = "bwrap exit status " + std::to_string(done.status);
+            }
+        } else if (lines.size() < 2 || !readOutcome(lines[1], &outcome)) {
+            outcome = Outcome{};
+            outcome.error = done.timedOut ? "the run's sandbox was stopped"
+                                          : "the run's sandbox ended without an outcome";
+        }
+    }
+    for (int fd : {runTextFd, files.input, files.output, files.errors}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    for (int fd : join) {
+        close(fd);
+    }
+    releaseRunFolder(run);
+    return outcome;
+}
+
+// Runs one run here, with the limits alone.
+Outcome runWithLimitsOnly(const Run &run, const BatchFile &batch,
+                          const runlimits::RunLimits &limits, int signals)
+{
+    Outcome outcome;
+    prepareRunFolder(run, batch.workDir, false);
+    RunFiles files;
+    if (openRunFiles(run, &files, &outcome.error)) {
+        std::vector<int> join = limits.openJoinFiles();
+        outcome = runOne(run, files.input, files.output, files.errors, false, signals, join);
+        for (int fd : join) {
+            close(fd);
+        }
+    }
+    releaseRunFolder(run);
+    return outcome;
+}
+
+// The executor: says that it started, then runs the batch and sends one
+// outcome line for each run. A run's sandbox that cannot be made ends the
+// batch with a "broken" line.
+int executorLoop(const std::string &batchFile)
+{
+    fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+    if (!writeAll(kReportFd, "ready\n")) {
+        return 2;
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    BatchFile batch;
+    int fd = open(batchFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !parseBatch(readAll(fd, 64 << 20), &batch)) {
+        return 2;
+    }
+    close(fd);
+    std::error_code error;
+    std::string executor = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    int signals = -1;
+    if (!batch.confined) {
+        // Every process a run starts stays below this one.
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        signals = childSignals();
+    }
+    // The memory and disk limits (run_limits_linux.h), from what the
+    // checker wrote beside the batch.
+    runlimits::RunLimits limits(std::filesystem::path(batchFile).parent_path().string(),
+                                batch.confined);
+    bool skip = false;
+    int timeouts = 0;
+    std::vector<pid_t> ending; // the runs' sandboxes still being taken down
+    for (size_t index = 0; index < batch.runs.size(); index++) {
+        const Run &given = batch.runs[index];
+        Outcome outcome;
+        // Once two runs have run out of their time (processor or wall
+        // clock, not waiting for input), the rest get the shorter limit
+        // their cases allow; the wall-clock limit stays as the room for a
+        // busy machine, shortened in proportion.
+        Run run = given;
+        bool cut = timeouts >= 2 && run.shortCpuMilliseconds > 0 &&
+                   (run.limits.cpuMilliseconds == 0 ||
+                    run.shortCpuMilliseconds < run.limits.cpuMilliseconds);
+        if (cut) {
+            if (run.limits.cpuMilliseconds > 0) {
+                run.limits.wallMilliseconds =
+                    static_cast<int>(static_cast<long long>(run.limits.wallMilliseconds) *
+                                     run.shortCpuMilliseconds / run.limits.cpuMilliseconds);
+            }
+            run.limits.cpuMilliseconds = run.shortCpuMilliseconds;
+        }
+        if (!skip) {
+            limits.beforeRun(run, index);
+        }
+        if (skip) {
+            outcome.error = "skipped";
+        } else if (batch.confined) {
+            std::string broken;
+            outcome = runInOwnSandbox(run, batch, executor, limits, &broken, &ending);
+            std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+            // cppcheck-suppress knownConditionTrueFalse ; set by runInOwnSandbox
+            if (!broken.empty()) {
+                writeAll(kReportFd, "broken " + broken + "\n");
+                return 1;
+            }
+        } else {
+            outcome = runWithLimitsOnly(run, batch, limits, signals);
+        }
+        if (!skip) {
+            limits.afterRun(run, &outcome);
+            outcome.cutShort = cut;
+            timeouts += outcome.cpuTimeUsedUp || (outcome.timedOut && !outcome.waitingForInput &&
+                                                  !outcome.outputCapped)
+                            ? 1
+                            : 0;
+        }
+        skip = skip || (run.stopOnFailure && (!outcome.started || outcome.exitStatus != 0));
+        if (!writeAll(kReportFd, outcomeLine(outcome))) {
+            return 1;
+        }
+    }
+    for (pid_t pid : ending) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace detail
+
+bool isExecutorCall(int argc, char **argv)
+{
+    return (argc == 3 && strcmp(argv[1], detail::kExecutorFlag) == 0) ||
+           (argc == 2 && strcmp(argv[1], detail::kRunFlag) == 0);
+}
+
+int executorMain(int argc, char **argv)
+{
+    if (argc == 3 && strcmp(argv[1], detail::kExecutorFlag) == 0) {
+        return detail::executorLoop(argv[2]);
+    }
+    if (argc == 2 && strcmp(argv[1], detail::kRunFlag) == 0) {
+        return detail::supervisorMain();
+    }
+    return 2;
+}
+
+} // namespace sandbox

@@ -1,0 +1,46 @@
+// The supervisor: the process that watches one run of a student's program
+// and says what it saw.
+//
+// How it works: runOne() forks the program (startChild), gives it its
+// standard input (the case's file, or its lines typed on a terminal as it
+// waits for them), keeps up to the output limit of its output and errors,
+// watches its wall-clock and processor time, reads its peak address space
+// at its exit (ptrace), then kills and reaps whatever the run left. In a
+// run's own sandbox the supervisor is its PID 1 (supervisorMain), not
+// dumpable, and gets the run's description and files as descriptors only;
+// with the limits alone the executor calls runOne itself.
+#ifndef SELFCHECK_SUPERVISOR_LINUX_H
+#define SELFCHECK_SUPERVISOR_LINUX_H
+
+#include "checker/sandbox.h"
+
+#include <vector>
+
+namespace sandbox::detail {
+
+// The supervisor's descriptors, as the executor places them.
+inline constexpr int kReportFd = 3;  // lines back to the starter: "ready", then the outcome
+inline constexpr int kRunTextFd = 4; // the run, in the batch file's form
+inline constexpr int kInputFd = 5;
+inline constexpr int kOutputFd = 6;
+inline constexpr int kErrorsFd = 7;
+inline constexpr int kJoinFd = 8; // and on: the procs files of the run's cgroup, when it has one
+
+// Runs one program with the limits, its standard input, output and errors
+// from the descriptors given (closed here), and kills whatever it left.
+// `ownNamespace`: this process is PID 1 of a namespace of the run's own.
+// `signals`: a signalfd for SIGCHLD (childSignals()).
+// `join`: the procs files of the run's cgroup (none: no group).
+Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNamespace,
+               int signals, const std::vector<int> &join);
+
+// Blocks SIGCHLD and returns a signalfd that reads it.
+int childSignals();
+
+// The supervisor's main: PID 1 of the run's sandbox, its descriptors
+// placed as above.
+int supervisorMain();
+
+} // namespace sandbox::detail
+
+#endif
