@@ -789,7 +789,13 @@
           return null;
         }
         compileStatus.textContent = '编译完成（' + (time / 1000).toFixed(1) + ' 秒），程序在终端里运行。';
-        return run({ name: name, wasm: result.wasm }, folder, lines, false);
+        var exit = run({ name: name, wasm: result.wasm }, folder, lines, false);
+        // What is typed from now on is the program's, unless the student
+        // went back to the source meanwhile.
+        if (document.activeElement !== sourceBox) {
+          typing.focus();
+        }
+        return exit;
       },
       function (error) {
         if (token === compileToken && current === null) {
@@ -802,10 +808,7 @@
   }
 
   element('run-source').addEventListener('click', function () {
-    compileAndRun(shownProgram, sourceText(), activeFolder, testProgram !== null ? runLines : null).then(function () {
-      typing.focus();
-    });
-    typing.focus();
+    compileAndRun(shownProgram, sourceText(), activeFolder, testProgram !== null ? runLines : null);
   });
   resetSource.addEventListener('click', function () {
     if (!window.confirm('恢复课程的代码：你对这个程序的修改会丢掉。确定吗？')) {
