@@ -10,7 +10,7 @@
 //   worker runs; files names the package's wasm files and its sysroot,
 //   handed to the worker as bytes instead of being fetched.
 // - compiler/NAME.js, one per wasm file of the package and one for the
-//   sysroot: the bytes in base64, in courseCompilerParts[NAME].
+//   sysroot: the bytes gzipped, in base64, in courseCompilerParts[NAME].
 // - The sysroot is the package's, without what no course program needs
 //   (other targets' intrinsics and wrappers, C++03 headers, C++ modules,
 //   shared libraries) and with the headers the programs include: each FILE
@@ -21,6 +21,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const [packageDir, siteDir, includeRoot, ...headers] = process.argv.slice(2);
 const gen = path.join(packageDir, 'gen');
@@ -145,11 +146,11 @@ kept.push(Buffer.alloc(1024));
 
 // ---- The parts, in base64 ------------------------------------------------------
 
+// Gzipped first: base64 hides the bytes' repetitions from the gzip of a
+// server, and the page's parser reads a quarter of the text.
 function writePart(name, bytes) {
-  fs.writeFileSync(
-    path.join(out, `${name}.js`),
-    `courseCompilerParts[${JSON.stringify(name)}] = "${Buffer.from(bytes).toString('base64')}";\n`,
-  );
+  const packed = zlib.gzipSync(bytes, { level: 9 }).toString('base64');
+  fs.writeFileSync(path.join(out, `${name}.js`), `courseCompilerParts[${JSON.stringify(name)}] = "${packed}";\n`);
 }
 const parts = [];
 for (const file of wasmFiles) {

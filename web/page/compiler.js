@@ -206,12 +206,23 @@ var CourseCompiler = (function () {
         });
       })
       .then(function (names) {
-        var parts = {};
-        var transfer = [];
-        names.forEach(function (name) {
-          parts[name] = fromBase64(window.courseCompilerParts[name]);
-          transfer.push(parts[name].buffer);
+        // Each part is gzipped (make_compiler.js).
+        return Promise.all(
+          names.map(function (name) {
+            var packed = new Blob([fromBase64(window.courseCompilerParts[name])]);
+            var stream = packed.stream().pipeThrough(new DecompressionStream('gzip'));
+            return new Response(stream).arrayBuffer();
+          }),
+        ).then(function (buffers) {
+          return { names: names, buffers: buffers };
         });
+      })
+      .then(function (unpacked) {
+        var parts = {};
+        unpacked.names.forEach(function (name, i) {
+          parts[name] = new Uint8Array(unpacked.buffers[i]);
+        });
+        var transfer = unpacked.buffers;
         window.courseCompilerParts = {};
         var text =
           '"use strict";\nvar _scriptDir;\n' +
