@@ -5,8 +5,8 @@
 // page's WASI runtime (worker.js): C++20, the course's headers and a
 // bits/stdc++.h on the include path, the literals in GBK (the course's
 // gbk_literals, in compiler/source_tools.js), no exceptions (the engine
-// has no exception handling for it), an 8 MB stack, and fflush exported
-// for the reads of standard input. It needs JSPI (WebAssembly.Suspending)
+// has no exception handling for it), an 8 MB stack, 512 MB of memory at
+// most, and fflush exported for the reads of standard input. It needs JSPI (WebAssembly.Suspending)
 // to run what it compiles: Chromium 137 and later.
 'use strict';
 
@@ -24,6 +24,9 @@ var CourseCompiler = (function () {
       '-fno-color-diagnostics',
       '-I/usr/include/course',
       '-Wl,-z,stack-size=8388608',
+      // The memory a program may take, as the self-check's limit: beyond
+      // it malloc fails and new ends the program.
+      '-Wl,--max-memory=536870912',
       '-Wl,--export=fflush',
     ];
 

@@ -490,6 +490,7 @@ var CourseWorker = (function () {
   // The worker's own code.
   function main() {
     var input = new StandardInput(function () {
+      flushOutput();
       postMessage({ type: 'waiting' });
     });
     var module = null; // emscripten's, once the program runs
@@ -515,8 +516,42 @@ var CourseWorker = (function () {
       return files;
     }
 
+    // The output goes to the page at most every 16 ms (or each MB), the
+    // writes in between joined: a program that writes a byte at a time
+    // without end would otherwise flood the page with messages faster than
+    // it can take them, and the stop button would no longer answer. What
+    // is held back goes when the program waits for input or ends.
+    var outputQueue = [];
+    var queued = 0;
+    var lastPost = 0;
+    function flushOutput() {
+      lastPost = performance.now();
+      var i = 0;
+      while (i < outputQueue.length) {
+        var fd = outputQueue[i][0];
+        var end = i;
+        var length = 0;
+        while (end < outputQueue.length && outputQueue[end][0] === fd) {
+          length += outputQueue[end][1].length;
+          end++;
+        }
+        var bytes = new Uint8Array(length);
+        for (var at = 0; i < end; i++) {
+          bytes.set(outputQueue[i][1], at);
+          at += outputQueue[i][1].length;
+        }
+        postMessage({ type: 'output', fd: fd, bytes: bytes }, [bytes.buffer]);
+      }
+      outputQueue = [];
+      queued = 0;
+    }
+
     function writeOutput(fd, bytes) {
-      postMessage({ type: 'output', fd: fd, bytes: bytes }, [bytes.buffer]);
+      outputQueue.push([fd, bytes]);
+      queued += bytes.length;
+      if (queued >= 1 << 20 || performance.now() - lastPost >= 16) {
+        flushOutput();
+      }
     }
 
     var compiled = null;
@@ -541,10 +576,12 @@ var CourseWorker = (function () {
       if (module !== null) {
         module._fflush(0);
       }
+      flushOutput();
       postMessage({ type: 'exit', status: status, files: folderFiles() });
     }
 
     function failed(error) {
+      flushOutput();
       postMessage({ type: 'failed', message: String(error), files: folderFiles() });
     }
 

@@ -166,16 +166,20 @@ test('a compiler error shows the message and the self-check\'s note; a page-only
 
 test('the test address runs a source with the typed lines; the stop button ends its endless loop', async () => {
   const context = await browser.newContext();
+  // After its answer the program writes a dot at a time without end, each
+  // dot a write of its own (standard error is unbuffered): the page must
+  // still answer the stop button.
   const source =
     '#include <cstdio>\n\nint main()\n{\n    int n = 0;\n    printf("请输入：");\n' +
     '    if (scanf("%d", &n) != 1) {\n        return 1;\n    }\n    printf("两倍是%d\\n", 2 * n);\n' +
-    '    for (;;) {\n    }\n}\n';
+    '    for (;;) {\n        fputc(\'.\', stderr);\n    }\n}\n';
   const page = await openPage(context, `?program=sign_check&source=${encodeURIComponent(source)}&input=21%0A`);
-  await waitFor(page, () => document.getElementById('transcript').textContent.includes('两倍是'), null, compileTime);
+  await waitFor(page, () => document.getElementById('transcript').textContent.includes('..........'), null, compileTime);
+  assert.ok((await transcript(page)).startsWith('请输入：21\n两倍是42\n.'), await transcript(page));
   assert.strictEqual(await page.getAttribute('body', 'data-state'), 'running');
   await page.click('#stop');
   await runs(page, 1);
-  assert.strictEqual(await transcript(page), '请输入：21\n两倍是42\n^C\n（程序被 Ctrl+C 停止，退出状态：130）');
+  assert.match(await transcript(page), /\.\^C\n（程序被 Ctrl\+C 停止，退出状态：130）$/);
   assert.deepStrictEqual(page.problems, []);
   await context.close();
 });
