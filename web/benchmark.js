@@ -4,7 +4,10 @@
 // output is its prompt). Prints Markdown rows and names a missed target
 // (2 MB; 300 ms). With a second site (another build of the page), the two
 // are opened in turn, run by run, so that both see the same load, and the
-// second one's first prompt is printed as well.
+// second one's first prompt is printed as well. Then the page's compiler:
+// its files gzipped, and in a fresh profile the first compile of
+// month_grid's source (the compiler's load included) and a later one in
+// the same page, three times.
 //
 //   node web/benchmark.js SITE_DIR [RUNS] [OTHER_SITE_DIR]   (COURSE_CHROMIUM, else PATH)
 'use strict';
@@ -52,7 +55,29 @@ async function main() {
       await context.close();
     }
   }
+  const compiles = [[], []];
+  const source = fs.readFileSync(path.join(__dirname, '..', 'loops', 'month_grid.cpp'), 'utf8');
+  for (let i = 0; i < 3; i++) {
+    const context = await browser.newContext();
+    const tab = await context.newPage();
+    const query = `?program=month_grid&source=${encodeURIComponent(source)}&input=2024%202%0A`;
+    await tab.goto(url.pathToFileURL(path.join(site, 'index.html')).href + query);
+    await tab.waitForFunction(() => window.courseTiming.compiles.length === 1, null, { timeout: 120000 });
+    await tab.click('#run-source');
+    await tab.waitForFunction(() => window.courseTiming.compiles.length === 2, null, { timeout: 120000 });
+    const [first, later] = await tab.evaluate(() => window.courseTiming.compiles);
+    compiles[0].push(first);
+    compiles[1].push(later);
+    await context.close();
+  }
   await browser.close();
+  const compiler = path.join(site, 'compiler');
+  const compilerFiles = fs.readdirSync(compiler).sort().map((file) => fs.readFileSync(path.join(compiler, file)));
+  const compilerSize = compilerFiles.reduce((sum, bytes) => sum + bytes.length, 0);
+  const compilerGzipped = compilerFiles.reduce((sum, bytes) => sum + zlib.gzipSync(bytes, { level: 6 }).length, 0);
+  const page = Buffer.concat([fs.readFileSync(path.join(site, 'index.html')), all]);
+  const pageGzipped = zlib.gzipSync(page, { level: 9 }).length;
+  const range = (list) => `${(Math.min(...list) / 1000).toFixed(1)} to ${(Math.max(...list) / 1000).toFixed(1)} s`;
   const [mine, theirs] = times.map(summary);
   const count = fs.readdirSync(folder).length;
   console.log('| Case | Result | Target |');
@@ -62,6 +87,10 @@ async function main() {
   if (theirs) {
     console.log(`| the same, ${other} | ${theirs.text} | |`);
   }
+  console.log(`| the page (index.html) and the programs, without the compiler, gzipped | ${(pageGzipped / 1e6).toFixed(2)} MB | under 2 MB |`);
+  console.log(`| the compiler (compiler/, loaded on the first edit), gzipped | ${(compilerGzipped / 1e6).toFixed(1)} MB (${(compilerSize / 1e6).toFixed(0)} MB unpacked) | |`);
+  console.log(`| month_grid's source compiled in the page, first (the compiler loaded from the disk) | ${range(compiles[0])} (3 fresh profiles) | |`);
+  console.log(`| the same source compiled again in the same page | ${range(compiles[1])} | |`);
   if (gzipped >= 2e6) {
     console.log(`target missed: ${(gzipped / 1e6).toFixed(2)} MB gzipped`);
   }

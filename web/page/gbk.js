@@ -3,7 +3,9 @@
 // a table made by decoding every two-byte GBK code once.
 'use strict';
 
-var Gbk = (function () {
+// courseGbk is a function of its own so that the page's compiler worker
+// can take its text.
+function courseGbk() {
   var table = null;
 
   function buildTable() {
@@ -67,4 +69,6 @@ var Gbk = (function () {
   }
 
   return { encode: encode, decode: decode, streamDecoder: streamDecoder };
-})();
+}
+
+var Gbk = courseGbk();

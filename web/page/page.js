@@ -5,11 +5,17 @@
 // writes students.dat, roster_patch then reads it), kept in the browser's
 // local storage between visits.
 //
-// index.html?program=NAME&input=TEXT[&before=OTHER] runs NAME on an empty
-// folder that is not kept, with the lines of TEXT typed one by one as the
-// program asks for them and the end of input after them; OTHER runs first,
-// unseen and without input, on the same folder. The element #transcript
-// then holds what the terminal shows, the closing status line included.
+// The source of each program can be edited: "编译并运行" compiles it in the
+// page (compiler.js) and runs it in the same terminal; the edits are kept
+// in local storage, one entry a program, until "恢复课程的代码".
+//
+// index.html?program=NAME&input=TEXT[&before=OTHER][&source=CODE] runs NAME
+// on an empty folder that is not kept, with the lines of TEXT typed one by
+// one as the program asks for them and the end of input after them; OTHER
+// runs first, unseen and without input, on the same folder; with CODE, the
+// program run is CODE compiled in the page in place of the course's
+// source. The element #transcript then holds what the terminal shows, the
+// closing status line included (or the compiler's messages).
 'use strict';
 
 (function () {
@@ -257,6 +263,30 @@
   }
 
   var current = null; // the run the terminal shows
+  var runLines = null; // the test address's typed lines
+  var lastRun = null; // what it ran last: a name, or {name, wasm}
+
+  // The terminal goes to another run (state), or to a compile (null): the
+  // one it showed is ended.
+  function takeTerminal(state) {
+    if (current !== null && !current.ended) {
+      current.ended = true;
+      if (current.worker !== null) {
+        current.worker.terminate();
+      }
+      current.done(null);
+    }
+    current = state;
+    pending = '';
+    shown = 0;
+    transcript.textContent = '';
+    notice.textContent = '';
+    typing.value = '';
+    typing.disabled = state === null;
+    stopButton.disabled = state === null;
+    document.body.dataset.state = state === null ? 'compiling' : 'running';
+    fitTyping();
+  }
 
   // Text into the terminal: what comes within one frame goes in at once
   // (at the frame, when the program waits for typing, or at its end), so
@@ -422,10 +452,11 @@
     finish(run, null, 130, '（程序被 Ctrl+C 停止，退出状态：130）');
   }
 
-  // Runs a program on the folder. lines: what is typed, then the end of
+  // Runs a program on the folder: a course program's name, or {name, wasm}
+  // for one compiled in the page. lines: what is typed, then the end of
   // input; null to wait for the user's typing. A silent run is not shown.
   // Returns a promise of the exit status (null when it failed).
-  function run(name, folder, lines, silent, onReady) {
+  function run(program, folder, lines, silent, onReady) {
     var state = {
       worker: null,
       waiting: false,
@@ -443,24 +474,8 @@
       state.done = resolve;
     });
     if (!silent) {
-      if (current !== null && !current.ended) {
-        // The terminal goes to another run: the one it showed is ended.
-        current.ended = true;
-        if (current.worker !== null) {
-          current.worker.terminate();
-        }
-        current.done(null);
-      }
-      current = state;
-      pending = '';
-      shown = 0;
-      transcript.textContent = '';
-      notice.textContent = '';
-      typing.value = '';
-      typing.disabled = false;
-      stopButton.disabled = false;
-      document.body.dataset.state = 'running';
-      fitTyping();
+      takeTerminal(state);
+      lastRun = program;
     }
     (lines || []).forEach(function (line) {
       var bytes = Gbk.encode(line);
@@ -470,7 +485,7 @@
       }
       state.queue.push({ text: line + '\n', bytes: withNewline(bytes) });
     });
-    loadProgram(name).then(
+    (typeof program === 'string' ? loadProgram(program) : Promise.resolve(program.wasm)).then(
       function (factory) {
         if (state.ended) {
           return;
@@ -610,6 +625,201 @@
     stop(current);
   });
 
+  // ---- Editing and compiling a source -------------------------------------
+
+  var sourceBox = element('source');
+  var compileStatus = element('compile-status');
+  var sourceNotes = element('source-notes');
+  var resetSource = element('reset-source');
+  var sourcePrefix = 'course-examples-source:';
+  var sourceLimit = 256 * 1024; // characters
+  var messageLimit = 64 * 1024; // characters of the compiler's messages shown
+  var editsKept = testProgram === null;
+  var shownProgram = null; // the program whose source the page shows
+  var activeFolder = null; // the folder the programs run on
+  var compileToken = 0;
+  window.courseTiming.compiles = []; // milliseconds each, for the benchmark
+  var otherBrowser =
+    '这个浏览器不能在这一页上编译程序（要用 Chrome 或 Edge 的 137 或更新的版本）。' +
+    '课程的程序照常运行，修改也照常保存。';
+
+  function storedSource(name) {
+    if (!editsKept) {
+      return null;
+    }
+    try {
+      return localStorage.getItem(sourcePrefix + name);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // Keeps the edited text (null: the course's again).
+  function storeSource(name, text) {
+    if (!editsKept) {
+      return;
+    }
+    try {
+      if (text === null) {
+        localStorage.removeItem(sourcePrefix + name);
+      } else {
+        localStorage.setItem(sourcePrefix + name, text);
+      }
+    } catch (e) {
+      compileStatus.textContent = '浏览器不让这一页保存源代码：关闭页面后，修改就没有了。';
+    }
+  }
+
+  function sourceText() {
+    return sourceBox.innerText.replace(/\r\n?/g, '\n');
+  }
+
+  // The notes on a source: what the page cannot compile, then the
+  // self-check's notes from its last compile.
+  function showNotes(text, warnings) {
+    var lines = CourseCompiler.unsupported(text).concat(warnings);
+    sourceNotes.textContent = lines.join('\n');
+    sourceNotes.hidden = lines.length === 0;
+  }
+
+  function showSource(name, text) {
+    sourceBox.innerHTML = Highlight.cpp(text);
+    shownProgram = name;
+    var edited = text !== programs[name].program.source;
+    resetSource.disabled = !edited;
+    compileStatus.textContent = edited
+      ? '这是你改过的源代码：按“编译并运行”运行它（终端里先运行的是课程的程序）。'
+      : '';
+    if (!CourseCompiler.supported) {
+      compileStatus.textContent = otherBrowser;
+    }
+    showNotes(text, []);
+  }
+
+  function progress(done, total) {
+    compileStatus.textContent = '正在载入编译器（只在第一次，约 25 MB）：' + done + '/' + total;
+  }
+
+  // The compiler starts loading with the first edit.
+  function prepareCompiler() {
+    if (CourseCompiler.supported) {
+      CourseCompiler.load(progress).then(
+        function () {
+          if (/^正在载入/.test(compileStatus.textContent)) {
+            compileStatus.textContent = '编译器已经载入。';
+          }
+        },
+        function (error) {
+          compileStatus.textContent = '编译器没能载入：' + error.message;
+        },
+      );
+    }
+  }
+
+  sourceBox.addEventListener('input', function () {
+    var text = sourceText();
+    var course = programs[shownProgram].program.source;
+    if (text.length > sourceLimit) {
+      compileStatus.textContent = '源代码太长（超过 ' + sourceLimit / 1024 + ' K 个字符）：这一页不保存，也不编译它。';
+      return;
+    }
+    storeSource(shownProgram, text === course ? null : text);
+    resetSource.disabled = text === course;
+    prepareCompiler();
+  });
+  // Highlighted again once the student is done typing.
+  sourceBox.addEventListener('blur', function () {
+    sourceBox.innerHTML = Highlight.cpp(sourceText());
+  });
+
+  // The compiler's messages with every control character but the line end
+  // visible, at most messageLimit characters.
+  function visibleMessages(text) {
+    var shown = text.replace(/[\x00-\x08\x0b-\x1f\x7f]/g, function (c) {
+      return '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0');
+    });
+    if (shown.length > messageLimit) {
+      shown = shown.slice(0, messageLimit) + '\n……（编译器的信息超过 ' + messageLimit / 1024 + ' K 个字符，后面的部分没有显示）\n';
+    }
+    return shown === '' || shown.endsWith('\n') ? shown : shown + '\n';
+  }
+
+  // A failed compile in the terminal, as the self-check shows one: the
+  // compiler's messages, then the notes on the source.
+  function showCompileFailure(messages, notes) {
+    transcript.textContent =
+      '编译失败，编译器的信息如下：\n' +
+      visibleMessages(messages) +
+      notes.map(function (line) {
+        return line + '\n';
+      }).join('') +
+      '（编译失败，程序没有运行）';
+    terminal.scrollTop = terminal.scrollHeight;
+    document.body.dataset.state = 'ended';
+    document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+  }
+
+  // Compiles text as the source of name and runs it on folder (lines as
+  // for run). Resolves to the run's exit status, or null.
+  function compileAndRun(name, text, folder, lines) {
+    if (!CourseCompiler.supported) {
+      compileStatus.textContent = otherBrowser;
+      return Promise.resolve(null);
+    }
+    if (text.length > sourceLimit) {
+      compileStatus.textContent = '源代码太长（超过 ' + sourceLimit / 1024 + ' K 个字符）：这一页不编译它。';
+      return Promise.resolve(null);
+    }
+    var token = ++compileToken;
+    takeTerminal(null);
+    compileStatus.textContent = '正在编译……';
+    var started = performance.now();
+    var file = programs[name].program.file;
+    return CourseCompiler.compile(file, text, progress).then(
+      function (result) {
+        if (token !== compileToken || current !== null) {
+          return null; // the terminal went to another run meanwhile
+        }
+        var time = performance.now() - started;
+        window.courseTiming.compiles.push(time);
+        showNotes(text, result.warnings);
+        if (!result.ok) {
+          compileStatus.textContent = '编译失败。';
+          showCompileFailure(result.messages, result.warnings.concat(CourseCompiler.unsupported(text)));
+          return null;
+        }
+        compileStatus.textContent = '编译完成（' + (time / 1000).toFixed(1) + ' 秒），程序在终端里运行。';
+        var exit = run({ name: name, wasm: result.wasm }, folder, lines, false);
+        // What is typed from now on is the program's, unless the student
+        // went back to the source meanwhile.
+        if (document.activeElement !== sourceBox) {
+          typing.focus();
+        }
+        return exit;
+      },
+      function (error) {
+        if (token === compileToken && current === null) {
+          compileStatus.textContent = '编译器没能载入：' + error.message;
+          showCompileFailure(error.message, []);
+        }
+        return null;
+      },
+    );
+  }
+
+  element('run-source').addEventListener('click', function () {
+    compileAndRun(shownProgram, sourceText(), activeFolder, testProgram !== null ? runLines : null);
+  });
+  resetSource.addEventListener('click', function () {
+    if (!window.confirm('恢复课程的代码：你对这个程序的修改会丢掉。确定吗？')) {
+      return;
+    }
+    storeSource(shownProgram, null);
+    showSource(shownProgram, programs[shownProgram].program.source);
+    run(shownProgram, activeFolder, testProgram !== null ? runLines : null, false);
+    typing.focus();
+  });
+
   // ---- Choosing a program ------------------------------------------------
 
   var nav = element('topics');
@@ -666,15 +876,16 @@
     element('folder').hidden = !program.usesFiles;
     element('source-name').textContent = '源代码：' + program.file;
     element('source').textContent = '';
+    shownProgram = name;
     element('headers').textContent = '';
     element('guide').textContent = '';
   }
 
   // The source and the guide text come after the terminal's first frame,
   // so that the first prompt shows without waiting for their layout.
-  function showDetails(name) {
+  function showDetails(name, source) {
     var program = programs[name].program;
-    element('source').innerHTML = Highlight.cpp(program.source);
+    showSource(name, source || storedSource(name) || program.source);
     var headers = element('headers');
     headers.textContent = '';
     program.headers.forEach(function (header) {
@@ -718,9 +929,12 @@
 
   if (testProgram !== null) {
     var scratch = new Folder(false);
+    activeFolder = scratch;
     var before = params.get('before');
     var input = params.get('input') || '';
     var lines = input === '' ? [] : input.replace(/\n$/, '').split('\n');
+    runLines = lines;
+    var testSource = params.get('source');
     if (!programs[testProgram] || (before !== null && !programs[before])) {
       transcript.textContent = '没有这个程序：' + (programs[testProgram] ? before : testProgram);
       document.body.dataset.state = 'ended';
@@ -732,8 +946,13 @@
     var first = before !== null ? run(before, scratch, [], true) : Promise.resolve();
     first.then(function () {
       element('run-again').onclick = function () {
-        run(testProgram, scratch, lines, false);
+        run(lastRun || testProgram, scratch, lines, false);
       };
+      if (testSource !== null) {
+        showDetails(testProgram, testSource);
+        compileAndRun(testProgram, testSource, scratch, lines);
+        return;
+      }
       run(testProgram, scratch, lines, false, function () {
         showDetails(testProgram);
       });
@@ -742,6 +961,7 @@
   }
 
   var folder = new Folder(true);
+  activeFolder = folder;
   var chosen = null;
   function choose() {
     var wanted = decodeURIComponent(location.hash.slice(1));
@@ -805,7 +1025,7 @@
     });
   });
   element('run-again').addEventListener('click', function () {
-    run(chosen, folder, null, false);
+    run(lastRun || chosen, folder, null, false);
     typing.focus();
   });
   element('reset-files').addEventListener('click', function () {
@@ -817,7 +1037,7 @@
     showFiles(folder);
     if (running) {
       // Its folder is gone: the program starts again, on the empty one.
-      run(chosen, folder, null, false);
+      run(lastRun || chosen, folder, null, false);
       typing.focus();
     }
   });
