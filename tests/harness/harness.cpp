@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <vector>
 #include <sstream>
 
 void cases::PrintTo(const Case &row, std::ostream *out)
@@ -57,6 +58,28 @@ std::string describeEntry(const Entry &entry)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<void (*)()> &lateTests()
+{
+    static std::vector<void (*)()> all;
+    return all;
+}
+
+} // namespace
+
+LateTests::LateTests(void (*add)())
+{
+    lateTests().push_back(add);
+}
+
+void addLateTests()
+{
+    for (void (*add)() : lateTests()) {
+        add();
+    }
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
