@@ -44,7 +44,7 @@ sectionOf() { # guide name
 count=0
 for list in "$root"/*/CMakeLists.txt; do
     topic=$(basename "$(dirname "$list")")
-    for name in $(sed -n 's/^add_program(\([a-z0-9_]*\))$/\1/p' "$list"); do
+    while read -r name; do
         count=$((count + 1))
         program=$topic/$name
         record=$(factsOf "$name")
@@ -77,16 +77,16 @@ for list in "$root"/*/CMakeLists.txt; do
                 missing "$program" "reads the console but has no seed inputs in tests/fuzz/seeds/$name/"
             fi
         fi
-    done
+    done < <(sed -n 's/^add_program(\([a-z0-9_]*\))$/\1/p' "$list")
 done
 
 # The counts README.md gives, in English and in Chinese.
 for pattern in 'The \([0-9]*\) worked examples' '课的 \([0-9]*\) 个例子'; do
-    for said in $(sed -n "s/.*$pattern.*/\1/p" "$root/README.md"); do
+    while read -r said; do
         if [ "$said" != "$count" ]; then
             problems+=("README.md: says ${pattern/'\([0-9]*\)'/$said}, but add_program builds $count programs")
         fi
-    done
+    done < <(sed -n "s/.*$pattern.*/\1/p" "$root/README.md")
 done
 
 if [ ${#problems[@]} -gt 0 ]; then
