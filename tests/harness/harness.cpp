@@ -1,8 +1,8 @@
 #include "harness.h"
 
 #include <algorithm>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 void cases::PrintTo(const Case &row, std::ostream *out)
 {

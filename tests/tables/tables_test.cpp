@@ -7,7 +7,11 @@
 #include "cases/cases.h"
 #include "harness/harness.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -15,7 +19,7 @@ namespace {
 using cases::Case;
 
 class TableRow : public ::testing::Test {
-public:
+  public:
     TableRow(std::string program, Case row) : program_(std::move(program)), row_(std::move(row))
     {
     }
@@ -24,7 +28,7 @@ public:
         EXPECT_TRUE(harness::checkRun(program_, row_));
     }
 
-private:
+  private:
     std::string program_;
     Case row_;
 };
@@ -45,6 +49,21 @@ std::string suiteOf(const std::string &program)
     return "Table/" + name;
 }
 
+// A row's name is an identifier, once in its table, as gtest wants the
+// names of parameterised tests; anything else stops the executable before
+// a test is listed, as gtest itself would.
+void checkRowName(const std::string &program, const std::string &name, std::set<std::string> *seen)
+{
+    bool identifier = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    if (!identifier || !seen->insert(name).second) {
+        fprintf(stderr, "%s: the row name \"%s\" is %s\n", program.c_str(), name.c_str(),
+                identifier ? "in the table twice" : "no identifier");
+        exit(1);
+    }
+}
+
 void addTables()
 {
     for (const cases::Program &program : cases::programs()) {
@@ -52,7 +71,9 @@ void addTables()
             continue;
         }
         std::string suite = suiteOf(program.name);
+        std::set<std::string> seen;
         for (const Case &row : program.rows) {
+            checkRowName(program.name, row.name, &seen);
             std::string name = "Run/" + row.name;
             std::string shown = ::testing::PrintToString(row);
             ::testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, shown.c_str(), __FILE__,
