@@ -90,6 +90,37 @@ struct Case {
     double courseSeconds = 0;
 };
 
+// A data file a program reads or writes.
+struct DataFile {
+    std::string name{};
+    // Opened in text mode (openTextFile): each line ends in CR LF on disk,
+    // where a version built on Linux may store LF.
+    bool text = false;
+};
+
+// A prompt that none of the words of prompts in general marks (请, 是否,
+// 输入): a line that starts with `starts` and holds `holds`.
+struct PromptShape {
+    std::string starts{};
+    std::string holds{};
+};
+
+// One course program: what the project needs to know of it, and its rows.
+// Each is defined in cases/<topic>/<program>.cpp; the suite, the
+// self-check, the web build and the tools take these facts from there.
+struct Program {
+    std::string name{};
+    std::string topic{}; // the folder the program is in
+    std::vector<DataFile> files{};
+    bool readsConsole = false; // reads standard input
+    // What it prints differs from run to run (random numbers, addresses):
+    // its rows are judged by their shape and its guide sessions compared
+    // so; the suite checks its runs in a test of its own.
+    bool changesFromRunToRun = false;
+    std::vector<PromptShape> prompts{};
+    std::vector<Case> rows{};
+};
+
 // A console output split into lines at `newline`. A last piece without a
 // newline is a line too, ending in "<no newline>" so that it cannot pass
 // for a whole line.

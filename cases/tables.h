@@ -1,5 +1,5 @@
-// The table of each program, one function per program, each defined in
-// cases/<topic>/<program>.cpp; cases.cpp names them.
+// The record of each program, one function per program, each defined in
+// cases/<topic>/<program>.cpp; the build lists them (cases/CMakeLists.txt).
 #ifndef CASES_TABLES_H
 #define CASES_TABLES_H
 
@@ -11,40 +11,11 @@
 
 namespace cases {
 
-std::vector<cases::Case> rosterStore();
-std::vector<cases::Case> rosterPatch();
-std::vector<cases::Case> rosterPlain();
-std::vector<cases::Case> alphabetFill();
-std::vector<cases::Case> contentEcho();
-std::vector<cases::Case> lineStore();
-std::vector<cases::Case> memberCheckout();
-std::vector<cases::Case> letterGrade();
-std::vector<cases::Case> signCheck();
-std::vector<cases::Case> monthGrid();
-std::vector<cases::Case> starRhombus();
-std::vector<cases::Case> classScan();
-std::vector<cases::Case> digitCubes();
-std::vector<cases::Case> runningProduct();
-std::vector<cases::Case> divisorProbe();
-std::vector<cases::Case> triangleTotal();
-std::vector<cases::Case> rabbitSeries();
-std::vector<cases::Case> scoreBands();
-std::vector<cases::Case> occurrences();
-std::vector<cases::Case> flipList();
-std::vector<cases::Case> gridRowTotals();
-std::vector<cases::Case> meanOfList();
-std::vector<cases::Case> tokenTally();
-std::vector<cases::Case> extremes();
-std::vector<cases::Case> mirrorWord();
-std::vector<cases::Case> arithMenu();
-std::vector<cases::Case> textCopyCmp();
-std::vector<cases::Case> longestFruit();
-std::vector<cases::Case> bubbleOrder();
-std::vector<cases::Case> walkSum();
-std::vector<cases::Case> addressDemo();
-std::vector<cases::Case> routeDemo();
-std::vector<cases::Case> helloHeap();
-std::vector<cases::Case> quietTrace();
+// Every program built by add_program, its function named after it in
+// camelCase (cases::monthGrid for month_grid), listed at configure time.
+#define COURSE_PROGRAM(function) Program function();
+#include "cases/programs.inc"
+#undef COURSE_PROGRAM
 
 // A row of the data-file fault matrix, with the program it is for.
 struct FaultCase {

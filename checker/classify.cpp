@@ -1,5 +1,6 @@
 #include "classify.h"
 
+#include "cases/cases.h"
 #include "text.h"
 
 #include <functional>
@@ -218,7 +219,7 @@ void compareFiles(const cases::Case &row, const runner::Result &result, const Ho
 
 bool isCourseTextFile(const std::string &name)
 {
-    return name == "students.txt" || name == "test1.txt" || name == "test2.txt";
+    return cases::isCourseTextFile(name);
 }
 
 cases::Tier tierOn(const cases::Case &row, const Host &host)

@@ -23,8 +23,8 @@ struct Host {
     std::vector<std::string> textFiles;
 };
 
-// The course's text data files (students.txt, test1.txt, test2.txt): on
-// Linux their lines may end in LF where the Windows text mode stores CR LF.
+// The course's text data files (those its programs' records mark as text):
+// on Linux their lines may end in LF where the Windows text mode stores CR LF.
 bool isCourseTextFile(const std::string &name);
 
 // A data file that is missing, extra or different afterwards.

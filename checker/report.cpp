@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "cases/cases.h"
 #include "exe_habits.h"
 #include "text.h"
 
@@ -547,11 +548,12 @@ std::string plain(const std::string &text, bool utf8)
     return out;
 }
 
+// The words of prompts in general, or a prompt of a course program that
+// has none of them ("第1名学生成绩：").
 bool isPromptLine(const std::string &line)
 {
     return line.find("请") != std::string::npos || line.find("是否") != std::string::npos ||
-           line.find("输入") != std::string::npos ||
-           (line.compare(0, 2, "第") == 0 && line.find("成绩") != std::string::npos);
+           line.find("输入") != std::string::npos || cases::hasCoursePromptShape(line);
 }
 
 // A list of numbered choices right after a colon ("0-加 1-减"): the prompt

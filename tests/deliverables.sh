@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
-# Every one of the course's 34 programs is built.
-# Arguments: the folder of the built programs, then the file suffix of the
-# target (".exe" for the Windows programs; none for Linux).
+# Every one of the course's programs is built.
+# Arguments: the build's programs.txt (the programs' facts, one program a
+# line, first its name), the folder of the built programs, then the file
+# suffix of the target (".exe" for the Windows programs; none for Linux).
 set -uo pipefail
-dir=$1
-suffix=${2:-}
+facts=$1
+dir=$2
+suffix=${3:-}
 
-programs=(
-    roster_store roster_patch roster_plain alphabet_fill content_echo line_store
-    member_checkout letter_grade sign_check
-    month_grid star_rhombus class_scan digit_cubes running_product divisor_probe triangle_total
-    rabbit_series score_bands occurrences flip_list grid_row_totals mean_of_list
-    token_tally extremes mirror_word
-    arith_menu text_copy_cmp longest_fruit bubble_order walk_sum address_demo
-    route_demo hello_heap quiet_trace
-)
+mapfile -t programs < <(awk '{print $1}' "$facts")
+if [ ${#programs[@]} -eq 0 ]; then
+    echo "no programs listed in $facts"
+    exit 1
+fi
 
 missing=()
 for program in "${programs[@]}"; do

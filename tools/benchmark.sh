@@ -96,6 +96,14 @@ cases=(
     "month_grid 5881609 12|month_grid|5881609 12\n|grow"
 )
 
+# A program without a base case above runs on no input, and says so.
+for program in $(awk '{print $1}' build/ci/programs.txt); do
+    if ! printf '%s\n' "${cases[@]}" | grep -q "^[^|]*|$program|[^|]*|base$"; then
+        echo "-- $program: no base case in tools/benchmark.sh, timed on no input" >&2
+        cases+=("$program|$program||base")
+    fi
+done
+
 # Sets up the folder a case runs in: the files its program reads.
 prepare() { # folder program
     rm -rf "$1" && mkdir -p "$1"

@@ -5,7 +5,8 @@
 #
 #   tools/fuzz.sh [SECONDS_PER_PROGRAM] [PARALLEL] [PROGRAM...]
 #
-# Defaults: 300 seconds, 6 programs at a time, all 14 console programs.
+# Defaults: 300 seconds, 6 programs at a time, every program that reads
+# the console (as its record in cases/ says).
 # Programs are built with afl-g++ (GCC: the GBK literals need it) under
 # AddressSanitizer and UndefinedBehaviorSanitizer, so an overrun, a signed
 # overflow or a division fault is a crash. Seeds are the valid inputs in
@@ -20,9 +21,11 @@ parallel=${2:-6}
 shift $(($# > 2 ? 2 : $#))
 programs=("$@")
 if [ ${#programs[@]} = 0 ]; then
-    programs=(member_checkout letter_grade sign_check month_grid star_rhombus
-              running_product divisor_probe triangle_total rabbit_series
-              score_bands occurrences token_tally mirror_word arith_menu)
+    # The programs whose records say they read the console, from the list
+    # the ci build writes (build/ci/programs.txt).
+    { cmake --preset ci > /dev/null &&
+        cmake --build --preset ci --target course_facts_list > /dev/null; } || exit 1
+    mapfile -t programs < <(awk '/ reads-console( |$)/ {print $1}' build/ci/programs.txt)
 fi
 
 for tool in afl-fuzz afl-g++; do

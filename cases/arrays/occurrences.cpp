@@ -69,9 +69,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> occurrences()
+Program occurrences()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "occurrences",
+            .topic = "arrays",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -139,9 +139,12 @@ std::string fibonacciTerms(int first, int last)
     return text;
 }
 
-std::vector<cases::Case> rabbitSeries()
+Program rabbitSeries()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "rabbit_series",
+            .topic = "arrays",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

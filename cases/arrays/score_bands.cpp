@@ -115,9 +115,13 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> scoreBands()
+Program scoreBands()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "score_bands",
+            .topic = "arrays",
+            .readsConsole = true,
+            .prompts = {{.starts = "第", .holds = "成绩"}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

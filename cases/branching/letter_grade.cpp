@@ -132,9 +132,12 @@ const Case rejections[] = {
 
 } // namespace
 
-std::vector<cases::Case> letterGrade()
+Program letterGrade()
 {
-    return joined(grades, rejections);
+    return {.name = "letter_grade",
+            .topic = "branching",
+            .readsConsole = true,
+            .rows = joined(grades, rejections)};
 }
 
 } // namespace cases

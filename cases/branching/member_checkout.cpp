@@ -311,9 +311,12 @@ std::string checkoutPriced(const std::string &pay)
     return allPrompts + "实际支付金额：" + pay + "元\n";
 }
 
-std::vector<cases::Case> memberCheckout()
+Program memberCheckout()
 {
-    return joined(prices, reads, rejections, endOfInput);
+    return {.name = "member_checkout",
+            .topic = "branching",
+            .readsConsole = true,
+            .rows = joined(prices, reads, rejections, endOfInput)};
 }
 
 } // namespace cases

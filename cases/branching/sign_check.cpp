@@ -110,9 +110,12 @@ const Case rejections[] = {
 
 } // namespace
 
-std::vector<cases::Case> signCheck()
+Program signCheck()
 {
-    return joined(cases, rejections);
+    return {.name = "sign_check",
+            .topic = "branching",
+            .readsConsole = true,
+            .rows = joined(cases, rejections)};
 }
 
 } // namespace cases

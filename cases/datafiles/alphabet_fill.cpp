@@ -29,9 +29,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> alphabetFill()
+Program alphabetFill()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "alphabet_fill",
+            .topic = "datafiles",
+            .files = {{.name = "test1.txt", .text = true}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -78,9 +78,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> contentEcho()
+Program contentEcho()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "content_echo",
+            .topic = "datafiles",
+            .files = {{.name = "test1.txt", .text = true}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -1,7 +1,7 @@
 // The data-file programs against the faults a file can have. Each cell says
 // where its row is: "here" (this table), "cond" (conditions_test.cpp: faults
 // that only the test suite can set up), or the program's own table in
-// tests/datafiles/, or "-" when the fault cannot reach the program.
+// cases/datafiles/, or "-" when the fault cannot reach the program.
 //
 //                 missing  directory  FIFO  full disk  short    longer   junk     name w/o NUL
 // roster_store    own(1)   own        cond  cond       here     own      here     -(2)

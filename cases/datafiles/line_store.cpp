@@ -29,9 +29,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> lineStore()
+Program lineStore()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "line_store",
+            .topic = "datafiles",
+            .files = {{.name = "test2.txt", .text = true}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

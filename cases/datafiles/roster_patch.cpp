@@ -79,9 +79,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> rosterPatch()
+Program rosterPatch()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "roster_patch",
+            .topic = "datafiles",
+            .files = {{.name = "students.dat"}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -29,9 +29,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> rosterPlain()
+Program rosterPlain()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "roster_plain",
+            .topic = "datafiles",
+            .files = {{.name = "students.txt", .text = true}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

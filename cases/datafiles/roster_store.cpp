@@ -34,9 +34,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> rosterStore()
+Program rosterStore()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "roster_store",
+            .topic = "datafiles",
+            .files = {{.name = "students.dat"}},
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

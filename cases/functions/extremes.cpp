@@ -15,9 +15,9 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> extremes()
+Program extremes()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "extremes", .topic = "functions", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

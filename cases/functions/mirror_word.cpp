@@ -108,9 +108,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> mirrorWord()
+Program mirrorWord()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "mirror_word",
+            .topic = "functions",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -114,9 +114,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> tokenTally()
+Program tokenTally()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "token_tally",
+            .topic = "functions",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

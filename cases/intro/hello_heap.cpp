@@ -19,9 +19,9 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> helloHeap()
+Program helloHeap()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "hello_heap", .topic = "intro", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -18,9 +18,9 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> quietTrace()
+Program quietTrace()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "quiet_trace", .topic = "intro", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

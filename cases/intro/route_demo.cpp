@@ -25,9 +25,9 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> routeDemo()
+Program routeDemo()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "route_demo", .topic = "intro", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

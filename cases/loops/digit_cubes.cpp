@@ -20,9 +20,9 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> digitCubes()
+Program digitCubes()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "digit_cubes", .topic = "loops", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

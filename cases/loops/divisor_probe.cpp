@@ -89,9 +89,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> divisorProbe()
+Program divisorProbe()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "divisor_probe",
+            .topic = "loops",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

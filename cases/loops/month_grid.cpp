@@ -178,9 +178,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> monthGrid()
+Program monthGrid()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "month_grid",
+            .topic = "loops",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

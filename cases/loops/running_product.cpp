@@ -90,9 +90,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> runningProduct()
+Program runningProduct()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "running_product",
+            .topic = "loops",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

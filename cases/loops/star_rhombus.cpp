@@ -89,9 +89,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> starRhombus()
+Program starRhombus()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "star_rhombus",
+            .topic = "loops",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

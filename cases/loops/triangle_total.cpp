@@ -74,9 +74,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> triangleTotal()
+Program triangleTotal()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "triangle_total",
+            .topic = "loops",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -168,9 +168,12 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> arithMenu()
+Program arithMenu()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "arith_menu",
+            .topic = "pointers",
+            .readsConsole = true,
+            .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -16,9 +16,10 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> bubbleOrder()
+Program bubbleOrder()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {
+        .name = "bubble_order", .topic = "pointers", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

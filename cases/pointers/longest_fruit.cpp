@@ -18,9 +18,10 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> longestFruit()
+Program longestFruit()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {
+        .name = "longest_fruit", .topic = "pointers", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

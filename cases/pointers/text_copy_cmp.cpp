@@ -23,9 +23,10 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> textCopyCmp()
+Program textCopyCmp()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {
+        .name = "text_copy_cmp", .topic = "pointers", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

@@ -16,9 +16,9 @@ const Case cases[] = {
 
 } // namespace
 
-std::vector<cases::Case> walkSum()
+Program walkSum()
 {
-    return {std::begin(cases), std::end(cases)};
+    return {.name = "walk_sum", .topic = "pointers", .rows = {std::begin(cases), std::end(cases)}};
 }
 
 } // namespace cases

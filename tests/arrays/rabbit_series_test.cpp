@@ -1,4 +1,4 @@
-// rabbit_series against its rows, which live in cases/arrays/rabbit_series.cpp.
+// rabbit_series beyond its table (cases/arrays/rabbit_series.cpp).
 #include "cases/tables.h"
 #include "harness/harness.h"
 
@@ -8,19 +8,7 @@
 
 namespace {
 
-using cases::Case;
-
-class RabbitSeries : public ::testing::TestWithParam<Case> {};
-
-TEST_P(RabbitSeries, Run)
-{
-    EXPECT_TRUE(harness::checkRun("rabbit_series", GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RabbitSeries, ::testing::ValuesIn(cases::rabbitSeries()),
-                         harness::caseName);
-
-// The expected tables above are built from cases::fibonacciTerm(); these values are worked
+// The expected table is built from cases::fibonacciTerm(); these values are worked
 // out by hand: 2971215073 - 2^32 = -1323752223, and so on.
 TEST(RabbitSeriesTerms, WrapModulo2To32)
 {

@@ -1,20 +1,10 @@
-// member_checkout against its rows, which live in cases/branching/member_checkout.cpp.
+// member_checkout beyond its table (cases/branching/member_checkout.cpp).
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
 
 using cases::Case;
-
-class MemberCheckout : public ::testing::TestWithParam<Case> {};
-
-TEST_P(MemberCheckout, Run)
-{
-    EXPECT_TRUE(harness::checkRun("member_checkout", GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, MemberCheckout, ::testing::ValuesIn(cases::memberCheckout()),
-                         harness::caseName);
 
 // 0.125 is exact in binary and lies halfway between 0.12 and 0.13: "%.2f"
 // is the runtime's own, and glibc rounds such a tie to even, msvcrt away

@@ -1,4 +1,4 @@
-// content_echo against its rows, which live in cases/datafiles/content_echo.cpp.
+// content_echo beyond its table (cases/datafiles/content_echo.cpp).
 #include "cases/tables.h"
 #include "harness/harness.h"
 #include "cases/datafiles/text_files.h"
@@ -6,16 +6,6 @@
 namespace {
 
 using cases::Case;
-
-class ContentEcho : public ::testing::TestWithParam<Case> {};
-
-TEST_P(ContentEcho, Run)
-{
-    EXPECT_TRUE(harness::checkRun("content_echo", GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ContentEcho, ::testing::ValuesIn(cases::contentEcho()),
-                         harness::caseName);
 
 // The two programs meet only through test1.txt.
 TEST(AlphabetThenEcho, EchoReadsWhatFillWrote)

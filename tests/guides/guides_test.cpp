@@ -92,7 +92,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GuideSession);
 // least one sample session.
 TEST(Guides, CoverEveryProgram)
 {
-    for (const char *topic : topics) {
+    for (const std::string &topic : topics()) {
         std::string folder = std::string(COURSE_SOURCE_DIR) + "/" + topic;
         std::string guide = readFile(folder + "/README.md");
         EXPECT_FALSE(guide.empty()) << topic << "/README.md is missing";
@@ -116,7 +116,7 @@ TEST(Guides, CoverEveryProgram)
 // The section "## NAME" of a topic guide, up to the next section, or "".
 std::string guideSection(const std::string &program)
 {
-    for (const char *topic : topics) {
+    for (const std::string &topic : topics()) {
         std::string guide = readFile(std::string(COURSE_SOURCE_DIR) + "/" + topic + "/README.md");
         size_t start = guide.find("\n## " + program + "\n");
         if (start != std::string::npos) {

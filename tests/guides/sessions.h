@@ -5,6 +5,8 @@
 #ifndef TESTS_GUIDES_SESSIONS_H
 #define TESTS_GUIDES_SESSIONS_H
 
+#include "cases/cases.h"
+
 #include <cctype>
 #include <fstream>
 #include <iconv.h>
@@ -15,8 +17,17 @@
 
 namespace guides {
 
-inline const char *const topics[] = {"datafiles", "branching", "loops", "arrays",
-                                     "functions", "pointers",  "intro"};
+// The topic folders, as the programs' records name them, in their order.
+inline std::vector<std::string> topics()
+{
+    std::vector<std::string> all;
+    for (const cases::Program &program : cases::programs()) {
+        if (all.empty() || all.back() != program.topic) {
+            all.push_back(program.topic);
+        }
+    }
+    return all;
+}
 
 // The Enter key in a session's list of typed lines (U+23CE in UTF-8).
 inline const std::string enterMark = "\xE2\x8F\x8E";
@@ -96,7 +107,7 @@ inline std::vector<Session> sessionsOf(const std::string &topic)
 inline std::vector<Session> allSessions()
 {
     std::vector<Session> all;
-    for (const char *topic : topics) {
+    for (const std::string &topic : topics()) {
         for (const Session &session : sessionsOf(topic)) {
             all.push_back(session);
         }
@@ -167,7 +178,8 @@ inline std::string shape(const std::string &text)
 
 inline bool changesFromRunToRun(const std::string &program)
 {
-    return program == "class_scan" || program == "address_demo";
+    const cases::Program *record = cases::programFor(program);
+    return record != nullptr && record->changesFromRunToRun;
 }
 
 } // namespace guides

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 void cases::PrintTo(const Case &row, std::ostream *out)
 {
@@ -57,6 +58,28 @@ std::string describeEntry(const Entry &entry)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<void (*)()> &lateTests()
+{
+    static std::vector<void (*)()> all;
+    return all;
+}
+
+} // namespace
+
+LateTests::LateTests(void (*add)())
+{
+    lateTests().push_back(add);
+}
+
+void addLateTests()
+{
+    for (void (*add)() : lateTests()) {
+        add();
+    }
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {

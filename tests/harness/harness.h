@@ -36,6 +36,16 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info);
                                     const Setup &setup = {});
 ::testing::AssertionResult checkResult(const Case &row, const Result &result);
 
+// Tests made from what is built at run time (the programs' tables, which
+// are not to be built while the program's globals are): a LateTests object
+// at namespace scope has `add` called once the arguments are read, before
+// any test is listed or run; `add` calls ::testing::RegisterTest.
+struct LateTests {
+    explicit LateTests(void (*add)());
+};
+// Calls every LateTests' function (the harness's main does).
+void addLateTests();
+
 } // namespace harness
 
 #endif

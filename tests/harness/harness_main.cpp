@@ -26,5 +26,6 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    harness::addLateTests();
     return RUN_ALL_TESTS();
 }

@@ -1,20 +1,8 @@
-// route_demo against its rows, which live in cases/intro/route_demo.cpp.
+// route_demo beyond its table (cases/intro/route_demo.cpp).
 #include "cases/tables.h"
 #include "harness/harness.h"
 
 namespace {
-
-using cases::Case;
-
-class RouteDemo : public ::testing::TestWithParam<Case> {};
-
-TEST_P(RouteDemo, Run)
-{
-    EXPECT_TRUE(harness::checkRun("route_demo", GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RouteDemo, ::testing::ValuesIn(cases::routeDemo()),
-                         harness::caseName);
 
 TEST(RouteDemoText, ArrowIsTheGbkBytesA1Fa)
 {

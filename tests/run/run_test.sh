@@ -119,7 +119,8 @@ run_in "$project" '' roster_store
 status=$?
 [ "$status" = 0 ] || fail "./run alone: status $status"
 listed=$(grep -c '^  [a-z_]\+ \+[^ ]' "$work/out")
-[ "$listed" = 34 ] || fail "./run alone lists $listed programs with a description, not 34"
+built=$(cat "$project"/*/CMakeLists.txt | grep -c '^add_program(')
+[ "$listed" = "$built" ] || fail "./run alone lists $listed programs with a description, not $built"
 for name in $(sed -n 's/^add_program(\(.*\))$/\1/p' "$project"/*/CMakeLists.txt); do
     grep -q "^  $name  *[^ ]" "$work/out" || fail "./run alone: no description of $name"
 done

@@ -23,7 +23,10 @@ const { decodePng } = require('./png.js');
 
 const site = process.env.COURSE_SITE;
 const sourceDir = process.env.COURSE_SOURCE_DIR;
-const topics = ['datafiles', 'branching', 'loops', 'arrays', 'functions', 'pointers', 'intro'];
+// The build's list of the programs' facts: a line per program, its name and topic first.
+const programs = fs.readFileSync(process.env.COURSE_PROGRAMS_LIST, 'utf8').split('\n').filter(Boolean)
+  .map((line) => line.split(' '));
+const topics = [...new Set(programs.map(([, topic]) => topic))];
 const enterMark = '\u23ce';
 
 function chromiumPath() {
@@ -139,7 +142,7 @@ async function transcriptOf(page) {
 
 test('every guide session, typed into the page, shows what the guide shows', async () => {
   const sessions = topics.flatMap(sessionsOf);
-  assert.ok(sessions.length >= 34, `only ${sessions.length} sessions`);
+  assert.ok(sessions.length >= programs.length, `only ${sessions.length} sessions`);
   const failures = [];
   const queue = sessions.slice();
   async function worker() {
