@@ -28,6 +28,7 @@ if iconv -f UTF-8 -t UTF-8 "$class/student01/sign_check.cpp" > /dev/null 2>&1; t
     exit 1
 fi
 export SELFCHECK_JOBS=15
+available_gb=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
 [ "$mode" = threads ] && export SELFCHECK_CLASS_THREADS=1
 mkdir "$work/out"
 for round in $(seq 1 "$rounds"); do
@@ -39,8 +40,13 @@ for round in $(seq 1 "$rounds"); do
     problem=""
     if [ $status != 0 ]; then
         problem="exit status $status"
-    elif ! grep -q '15 个并行任务' "$work/terminal.txt"; then
-        problem="not 15 jobs"
+    elif ! jobs=$(grep -o '[0-9]* 个并行任务' "$work/terminal.txt" | grep -o '^[0-9]*'); then
+        problem="no number of jobs shown"
+    elif [ "$jobs" -gt 15 ] || { [ "$jobs" -lt 15 ] && [ "$available_gb" -ge 34 ]; } ||
+        { [ "$jobs" -lt 2 ] && [ "$available_gb" -ge 5 ]; }; then
+        # 15 asked for; fewer only where the machine's memory holds fewer
+        # (a job is given 1 GB with cgroups, 2.25 GB without).
+        problem="$jobs jobs with $available_gb GB available"
     elif [ "$(wc -l <<< "$rows")" != 30 ]; then
         problem="$(wc -l <<< "$rows") rows, expected 30"
     else
@@ -56,4 +62,4 @@ for round in $(seq 1 "$rounds"); do
         exit 1
     fi
 done
-echo "$rounds rounds of 15 students x 2 GBK sources with 15 jobs ($mode): all passed"
+echo "$rounds rounds of 15 students x 2 GBK sources with $jobs jobs ($mode): all passed"
