@@ -392,7 +392,8 @@ bool hasBlank(const std::string &name)
     return name.empty() || name.find_first_of(" \t\r\n") != std::string::npos;
 }
 
-// The case in the case grammar; false when it cannot be written.
+} // namespace
+
 bool caseText(const harness::Case &row, std::string *text, std::string *problem)
 {
     std::string out = "=== case " + row.name + "\n";
@@ -444,6 +445,8 @@ bool caseText(const harness::Case &row, std::string *text, std::string *problem)
     *text = out;
     return true;
 }
+
+namespace {
 
 std::string listLine(const std::string &name)
 {
@@ -604,26 +607,35 @@ namespace {
 
 // An exercise folder, or a judge's data folder read through a temporary
 // exercise folder.
-bool loadOne(const std::string &folder, Exercise *exercise, std::string *problem)
+bool loadOne(const std::string &folder, std::vector<Exercise> *exercises, std::string *problem)
 {
     std::string sep(1, separator());
     if (isRegularFile(folder + sep + kExerciseFile)) {
-        return loadExercise(folder, exercise, problem);
+        exercises->emplace_back();
+        return loadExercise(folder, &exercises->back(), problem);
     }
     std::string temporary = makeTemporaryFolder();
     if (temporary.empty()) {
         *problem = "无法建立临时文件夹";
         return false;
     }
-    Import import;
-    bool ok = importPackage(folder, temporary, &import, problem);
-    if (ok && !import.problems.empty()) {
-        *problem = import.problems[0];
-        ok = false;
+    std::vector<Import> imports;
+    bool ok = importPackage(folder, temporary, &imports, problem);
+    for (const Import &import : imports) {
+        if (!ok) {
+            break;
+        }
+        if (!import.refused.empty() || !import.problems.empty()) {
+            *problem = !import.refused.empty() ? import.refused : import.problems[0];
+            ok = false;
+            break;
+        }
+        Exercise exercise;
+        ok = loadExercise(temporary + sep + import.name, &exercise, problem);
+        exercise.folder = folder;
+        exercises->push_back(std::move(exercise));
     }
-    ok = ok && loadExercise(temporary + sep + import.name, exercise, problem);
     removeFolder(temporary);
-    exercise->folder = folder;
     return ok;
 }
 
@@ -634,12 +646,13 @@ bool useExercises(const std::string &dir, std::string *problem)
     ExerciseSet set;
     set.dir = dir;
     std::string sep(1, separator());
-    if (!isFolder(dir)) {
+    if (!isFolder(dir) && !isJudgePackage(dir)) {
         *problem = "找不到练习文件夹：" + gbkOf(nameAsUtf8(dir));
         return false;
     }
     auto usable = [&](const std::string &folder) {
-        return isRegularFile(folder + sep + kExerciseFile) || isJudgePackage(folder);
+        return (isFolder(folder) && isRegularFile(folder + sep + kExerciseFile)) ||
+               isJudgePackage(folder);
     };
     std::vector<std::string> folders;
     if (usable(dir)) {
@@ -650,17 +663,26 @@ bool useExercises(const std::string &dir, std::string *problem)
                 folders.push_back(dir + sep + name);
             }
         }
+        // Zips and FPS files beside the folders.
+        for (const std::string &name : filesIn(dir)) {
+            if (isJudgePackage(dir + sep + name)) {
+                folders.push_back(dir + sep + name);
+            }
+        }
     }
     if (folders.empty()) {
         *problem = gbkOf(nameAsUtf8(dir)) +
                    "：里面没有练习（含 exercise.txt 的文件夹，或判题系统的测试数据）";
         return false;
     }
+    std::vector<Exercise> loaded;
     for (const std::string &folder : folders) {
-        Exercise exercise;
-        if (!loadOne(folder, &exercise, problem)) {
+        if (!loadOne(folder, &loaded, problem)) {
             return false;
         }
+    }
+    for (Exercise &exercise : loaded) {
+        const std::string &folder = exercise.folder;
         for (const Exercise &earlier : set.exercises) {
             if (earlier.name == exercise.name) {
                 *problem = gbkOf(nameAsUtf8(folder)) + "：练习名“" + exercise.name + "”和 " +

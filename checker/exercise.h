@@ -104,6 +104,10 @@ std::string exerciseCsv(const std::vector<Student> &students);
 // read back the same as text), header first ("=== input").
 std::string blockFor(const std::string &header, const std::string &bytes);
 
+// The case in the case grammar, from its "=== case NAME" line on; false
+// with a line (GBK) when it cannot be written.
+bool caseText(const harness::Case &row, std::string *text, std::string *problem);
+
 // Writes the built-in example as the exercise folder DIR/NAME.
 bool exportExercise(const std::string &name, const std::string &dir, std::string *problem);
 
