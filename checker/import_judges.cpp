@@ -309,6 +309,13 @@ struct Plan {
     std::vector<DataCase> cases;
     std::vector<std::string> notes;
     std::string specialJudge; // why the exercise needs one (GBK), or ""
+    // Subtasks scored together: score, all (or any), their input files.
+    struct Group {
+        int score = 0;
+        bool all = true;
+        std::vector<std::string> inputs;
+    };
+    std::vector<Group> groups;
     std::string solution, solutionFile;
 };
 
@@ -522,7 +529,12 @@ bool hydroConfig(const Files &files, Plan *plan, std::string *problem)
     if (!files.read("config.yaml", &config, problem)) {
         return false;
     }
-    std::vector<std::pair<int, std::vector<std::string>>> subtasks;
+    struct Read {
+        int score = 0;
+        std::string type = "min";
+        std::vector<std::string> inputs;
+    };
+    std::vector<Read> subtasks;
     bool inSubtasks = false;
     size_t start = 0;
     while (start < config.size()) {
@@ -544,15 +556,17 @@ bool hydroConfig(const Files &files, Plan *plan, std::string *problem)
             // "- score:" (or another first key) at the subtasks' own
             // indentation starts a subtask.
             if (item && key != "input" && key != "output") {
-                subtasks.push_back({0, {}});
+                subtasks.emplace_back();
             }
             if (subtasks.empty()) {
                 continue;
             }
             if (key == "score") {
-                subtasks.back().first = atoi(value.c_str());
+                subtasks.back().score = atoi(value.c_str());
+            } else if (key == "type") {
+                subtasks.back().type = value;
             } else if (key == "input") {
-                subtasks.back().second.push_back(value);
+                subtasks.back().inputs.push_back(value);
             }
             continue;
         }
@@ -568,20 +582,28 @@ bool hydroConfig(const Files &files, Plan *plan, std::string *problem)
                 files.shownFile("config.yaml") + "：" + key + " 是 " + gbkOf(value) + "（特判）";
         }
     }
-    // A subtask's score shared by its cases (the first takes what does not
-    // divide), each case judged on its own.
-    for (const auto &[score, inputs] : subtasks) {
-        for (size_t i = 0; i < inputs.size(); i++) {
-            int share = score / static_cast<int>(inputs.size()) +
-                        (i == 0 ? score % static_cast<int>(inputs.size()) : 0);
+    // Hydro's "sum": the score shared by the cases (the first takes what
+    // does not divide), each judged on its own; "min" needs them all,
+    // "max" one of them.
+    for (const Read &subtask : subtasks) {
+        if (subtask.inputs.empty()) {
+            continue;
+        }
+        if (subtask.type != "sum") {
+            plan->groups.push_back({subtask.score, subtask.type != "max", subtask.inputs});
+            continue;
+        }
+        for (size_t i = 0; i < subtask.inputs.size(); i++) {
+            int count = static_cast<int>(subtask.inputs.size());
+            int share = subtask.score / count + (i == 0 ? subtask.score % count : 0);
             for (DataCase &data : plan->cases) {
-                data.weight = data.input == inputs[i] ? share : data.weight;
+                data.weight = data.input == subtask.inputs[i] ? share : data.weight;
             }
         }
     }
     if (!subtasks.empty()) {
         plan->notes.push_back(files.shownFile("config.yaml") +
-                              "：子任务的分数平分给它的用例，每个用例单独判");
+                              "：子任务：min 要全部用例通过，max 要一个，sum 的分数平分给用例");
     }
     return true;
 }
@@ -674,12 +696,23 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
     if (plan.megabytes > 0) {
         settings += "memory: " + std::to_string(std::min(plan.megabytes, 4096)) + "\n";
     }
-    bool weighted = std::any_of(plan.cases.begin(), plan.cases.end(), [](const DataCase &data) {
-        return data.weight != 10 && data.weight != 0;
-    });
+    bool weighted = !plan.groups.empty() ||
+                    std::any_of(plan.cases.begin(), plan.cases.end(), [](const DataCase &data) {
+                        return data.weight != 10 && data.weight != 0;
+                    });
     std::string text;
     std::map<std::string, int> seen;
-    for (DataCase &data : plan.cases) {
+    for (size_t i = 0; i < plan.cases.size(); i++) {
+        DataCase &data = plan.cases[i];
+        // A name of other letters (Chinese) is numbered, and keeps its file's
+        // name as the description.
+        std::string description;
+        if (std::none_of(data.name.begin(), data.name.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            })) {
+            data.name = "case" + std::to_string(i + 1);
+            description = nameAsUtf8(data.input);
+        }
         if (seen[data.name]++ > 0) {
             data.name += "_" + std::to_string(seen[data.name]);
         }
@@ -696,11 +729,23 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
             output = asGbk(output, files.shownFile(data.output), import);
         }
         text += "=== case " + data.name + "\n";
+        if (!description.empty()) {
+            text += "description: " + description + "\n";
+        }
         text += blockFor("=== input", input);
         text += blockFor("=== output", output);
         if (weighted && data.weight > 0) {
             settings += "weight: " + data.name + " " + std::to_string(data.weight) + "\n";
         }
+    }
+    for (const Plan::Group &group : plan.groups) {
+        std::string line = "subtask: " + std::to_string(group.score) + (group.all ? " all" : " any");
+        for (const std::string &input : group.inputs) {
+            for (const DataCase &data : plan.cases) {
+                line += data.input == input ? " " + data.name : "";
+            }
+        }
+        settings += line + "\n";
     }
     std::string folder = dir + sep + plan.name;
     if (!writeFile(folder + sep + "exercise.txt", settings) ||

@@ -199,6 +199,10 @@ int check(Console &console, const Arguments &arguments)
     }
     if (!selfcheck::exerciseKnown(arguments.program)) {
         console.text("没有叫 " + arguments.program + " 的例子或练习。");
+        for (const std::string &line : selfcheck::exercisesLeftOut()) {
+            console.text("\n  没有用：" + line);
+        }
+        console.text(selfcheck::exercisesLeftOut().empty() ? "" : "\n");
         usage(console);
         return 2;
     }

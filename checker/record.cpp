@@ -197,6 +197,7 @@ bool recordCall(int argc, char **argv, Console &console, int timeLimit, int *sta
     report.host.windows = true;
 #endif
     report.timeLimit = timeLimit;
+    report.keepFiles = true;
     prepareExerciseReport(name, &report);
     std::string work = makeTemporaryFolder();
     if (work.empty()) {
@@ -263,8 +264,9 @@ bool recordCall(int argc, char **argv, Console &console, int timeLimit, int *sta
         if (!sameFiles) {
             out += "  " + row.name + "：留下的文件改为：";
             for (const auto &[file, entry] : recorded.after) {
-                out += " " + gbkOf(nameAsUtf8(file)) + "（" + std::to_string(entry.bytes.size()) +
-                       " 字节）";
+                out += ' ';
+                out += gbkOf(nameAsUtf8(file));
+                out += "（" + std::to_string(entry.bytes.size()) + " 字节）";
             }
             out += recorded.after.empty() ? "（没有文件）\n" : "\n";
         }
