@@ -589,7 +589,7 @@ bool hydroConfig(const Files &files, Plan *plan, std::string *problem)
         if (subtask.inputs.empty()) {
             continue;
         }
-        if (subtask.type != "sum") {
+        if (subtask.type != "sum" && subtask.inputs.size() > 1) {
             plan->groups.push_back({subtask.score, subtask.type != "max", subtask.inputs});
             continue;
         }
