@@ -326,15 +326,15 @@ struct Json {
     bool truth = false;
     double value = 0;
     std::string text;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;            // an array's, or an object's values
+    std::vector<std::string> keys;       // an object's, one for each value
 
     const Json &operator[](const std::string &key) const
     {
         static const Json none;
-        for (const auto &[name, member] : members) {
-            if (name == key) {
-                return member;
+        for (size_t i = 0; i < keys.size() && i < items.size(); i++) {
+            if (keys[i] == key) {
+                return items[i];
             }
         }
         return none;
@@ -475,10 +475,9 @@ private:
                     return false;
                 }
                 if (object) {
-                    out->members.emplace_back(key, std::move(item));
-                } else {
-                    out->items.push_back(std::move(item));
+                    out->keys.push_back(key);
                 }
+                out->items.push_back(std::move(item));
                 skip();
                 if (word(",")) {
                     continue;
