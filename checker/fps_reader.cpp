@@ -13,7 +13,8 @@ namespace {
 int lineAt(const std::string &bytes, std::ptrdiff_t offset)
 {
     size_t end = std::min(bytes.size(), static_cast<size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return 1 + static_cast<int>(std::count(bytes.begin(),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 FpsText textOf(const pugi::xml_node &node, const std::string &bytes)
@@ -51,8 +52,8 @@ bool readFps(const std::string &bytes, const std::string &shown, std::vector<Fps
     pugi::xml_document document;
     // CDATA and entities as text; the line ends as the file has them
     // becomes LF.
-    pugi::xml_parse_result parsed = document.load_buffer(
-        bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed) {
         *problem = shown + "：第 " + std::to_string(lineAt(bytes, parsed.offset)) +
                    " 行：XML 有误（" + parsed.description() + "）";

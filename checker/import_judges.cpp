@@ -326,8 +326,8 @@ struct Json {
     bool truth = false;
     double value = 0;
     std::string text;
-    std::vector<Json> items;            // an array's, or an object's values
-    std::vector<std::string> keys;       // an object's, one for each value
+    std::vector<Json> items;       // an array's, or an object's values
+    std::vector<std::string> keys; // an object's, one for each value
 
     const Json &operator[](const std::string &key) const
     {
@@ -342,14 +342,16 @@ struct Json {
 };
 
 class JsonReader {
-public:
-    explicit JsonReader(const std::string &text) : text_(text) {}
+  public:
+    explicit JsonReader(const std::string &text) : text_(text)
+    {
+    }
     bool document(Json *out)
     {
         return value(out, 0) && (skip(), at_ == text_.size());
     }
 
-private:
+  private:
     const std::string &text_;
     size_t at_ = 0;
 
@@ -671,6 +673,12 @@ bool judgeData(const Files &files, Plan *plan, std::string *problem)
 bool writeExercise(const Files &files, Plan plan, const std::string &dir,
                    const ImportOptions &options, Import *import, std::string *problem)
 {
+    // The name is a folder's: never "." or "..", nor hidden, and as long as
+    // an exercise's name may be.
+    if (plan.name.empty() || plan.name[0] == '.') {
+        plan.name = "_" + plan.name;
+    }
+    plan.name = plan.name.substr(0, 64);
     import->format = plan.format;
     import->name = plan.name;
     import->cases = plan.cases.size();
@@ -687,8 +695,8 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
     }
     std::string settings;
     gbkToUtf8("# 从 " + plan.format + " 的数据导入\n", &settings);
-    settings += "name: " + plan.name + "\ntitle: " +
-                (plan.title.empty() ? plan.name : plan.title) + "\ncompare: " + plan.compare + "\n";
+    settings += "name: " + plan.name + "\ntitle: " + (plan.title.empty() ? plan.name : plan.title) +
+                "\ncompare: " + plan.compare + "\n";
     if (plan.timeSeconds > 0) {
         settings += "time: " + std::to_string(std::min(plan.timeSeconds, 600)) + "\n";
     }
@@ -738,7 +746,8 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
         }
     }
     for (const Plan::Group &group : plan.groups) {
-        std::string line = "subtask: " + std::to_string(group.score) + (group.all ? " all" : " any");
+        std::string line =
+            "subtask: " + std::to_string(group.score) + (group.all ? " all" : " any");
         for (const std::string &input : group.inputs) {
             for (const DataCase &data : plan.cases) {
                 line += data.input == input ? " " + data.name : "";
@@ -749,8 +758,7 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
     std::string folder = dir + sep + plan.name;
     if (!writeFile(folder + sep + "exercise.txt", settings) ||
         !writeFile(folder + sep + "cases.txt", text) ||
-        (!plan.solution.empty() &&
-         !writeFile(folder + sep + plan.solutionFile, plan.solution))) {
+        (!plan.solution.empty() && !writeFile(folder + sep + plan.solutionFile, plan.solution))) {
         *problem = "无法写入 " + shownName(folder);
         return false;
     }
@@ -785,8 +793,8 @@ Files folderFiles(const std::string &package)
     std::string shown = files.shown;
     files.read = [package, shown](const std::string &name, std::string *bytes,
                                   std::string *problem) {
-        return readData(package + std::string(1, separator()) + name,
-                        shown + "/" + shownName(name), bytes, problem);
+        return readData(package + std::string(1, separator()) + name, shown + "/" + shownName(name),
+                        bytes, problem);
     };
     return files;
 }
@@ -795,7 +803,8 @@ Files folderFiles(const std::string &package)
 Files zipFiles(ZipReader &zip, const std::string &shown, const std::string &prefix)
 {
     Files files;
-    files.shown = shown + (prefix.empty() ? "" : "/" + shownName(prefix.substr(0, prefix.size() - 1)));
+    files.shown =
+        shown + (prefix.empty() ? "" : "/" + shownName(prefix.substr(0, prefix.size() - 1)));
     for (const ZipEntry &entry : zip.entries()) {
         if (!entry.folder && entry.name.rfind(prefix, 0) == 0 &&
             entry.name.find('/', prefix.size()) == std::string::npos) {
@@ -862,7 +871,8 @@ bool qingdaouExport(ZipReader &zip, const std::string &shown, const std::string 
         plan.compare = "qingdaou";
         plan.name = exerciseName(json["display_id"].text, stem + "_" + number);
         plan.title = json["title"].text;
-        plan.timeSeconds = secondsOf(std::to_string(static_cast<long long>(json["time_limit"].value)) + "ms");
+        plan.timeSeconds =
+            secondsOf(std::to_string(static_cast<long long>(json["time_limit"].value)) + "ms");
         plan.megabytes = static_cast<int>(json["memory_limit"].value);
         if (json["spj"].kind == Json::object || json["spj"].truth) {
             plan.specialJudge = top.shownFile("problem.json") + "：是特判（spj）的题目";
@@ -930,7 +940,9 @@ bool importZip(const std::string &package, const std::string &dir, const ImportO
             testdata = testdata || entry.name.rfind("testdata/", 0) == 0;
         }
     }
-    std::string prefix = testdata ? "testdata/" : !topFiles && tops.size() == 1 ? *tops.begin() : "";
+    std::string prefix = testdata                        ? "testdata/"
+                         : !topFiles && tops.size() == 1 ? *tops.begin()
+                                                         : "";
     Files files = zipFiles(zip, shown, prefix);
     Plan plan;
     plan.name = caseName(stem);
@@ -977,12 +989,22 @@ bool importFps(const std::string &package, const std::string &bytes, const std::
                                 gbkOf(item.title) + "）有特判程序（<spj>）";
         }
         for (size_t k = 0; k < item.samples.size(); k++) {
-            DataCase data{"sample" + std::to_string(k + 1), "", "", 0, true, item.samples[k].first,
+            DataCase data{"sample" + std::to_string(k + 1),
+                          "",
+                          "",
+                          0,
+                          true,
+                          item.samples[k].first,
                           item.samples[k].second};
             plan.cases.push_back(data);
         }
         for (size_t k = 0; k < item.tests.size(); k++) {
-            DataCase data{"test" + std::to_string(k + 1), "", "", 0, true, item.tests[k].first,
+            DataCase data{"test" + std::to_string(k + 1),
+                          "",
+                          "",
+                          0,
+                          true,
+                          item.tests[k].first,
                           item.tests[k].second};
             plan.cases.push_back(data);
         }
@@ -1002,9 +1024,8 @@ bool importFps(const std::string &package, const std::string &bytes, const std::
 
 } // namespace
 
-bool importPackage(const std::string &package, const std::string &dir,
-                   std::vector<Import> *imports, std::string *problem,
-                   const ImportOptions &options)
+bool importPackage(const std::string &package, const std::string &dir, std::vector<Import> *imports,
+                   std::string *problem, const ImportOptions &options)
 {
     if (isFolder(package)) {
         Files files = folderFiles(package);
@@ -1037,7 +1058,8 @@ bool importPackage(const std::string &package, const std::string &dir,
 bool isJudgePackage(const std::string &path)
 {
     if (!isFolder(path)) {
-        return isRegularFile(path) && (endsWithNoCase(path, ".zip") || endsWithNoCase(path, ".xml"));
+        return isRegularFile(path) &&
+               (endsWithNoCase(path, ".zip") || endsWithNoCase(path, ".xml"));
     }
     std::vector<std::string> files = filesIn(path);
     std::vector<DataCase> cases;

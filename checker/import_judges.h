@@ -42,9 +42,8 @@ struct ImportOptions {
 
 // Reads the package and writes DIR/NAME for each exercise in it; false with
 // one line (GBK) when it is no package this reads, or a damaged one.
-bool importPackage(const std::string &package, const std::string &dir,
-                   std::vector<Import> *imports, std::string *problem,
-                   const ImportOptions &options = {});
+bool importPackage(const std::string &package, const std::string &dir, std::vector<Import> *imports,
+                   std::string *problem, const ImportOptions &options = {});
 
 // True for a folder that holds a judge's data this reads, or a zip or XML
 // file (a package to read).

@@ -108,7 +108,7 @@ bool rewritten(const CaseFile &file, const std::map<std::string, harness::Case> 
     }
     auto offsetOf = [&](int line) {
         return line - 1 < static_cast<int>(starts.size()) ? starts[static_cast<size_t>(line - 1)]
-                                                           : file.text.size();
+                                                          : file.text.size();
     };
     bool single = file.text.find("=== case ") == std::string::npos;
     std::string out;
@@ -245,7 +245,8 @@ bool recordCall(int argc, char **argv, Console &console, int timeLimit, int *sta
         bool sameFiles = recorded.after.size() == row.after.size() &&
                          std::equal(row.after.begin(), row.after.end(), recorded.after.begin(),
                                     [](const auto &a, const auto &b) {
-                                        return a.first == b.first && a.second.kind == b.second.kind &&
+                                        return a.first == b.first &&
+                                               a.second.kind == b.second.kind &&
                                                a.second.bytes == b.second.bytes;
                                     });
         if (row.output == recorded.output && row.status == recorded.status && sameFiles) {

@@ -16,7 +16,7 @@ const unsigned long kCentralSignature = 0x02014b50;
 const unsigned long kLocalSignature = 0x04034b50;
 // The central directory read at once: 4096 entries of long names fit.
 const unsigned long long kDirectoryCap = 16ULL << 20;
-const size_t kChunk = 64 * 1024;
+const size_t kChunk = size_t(64) << 10;
 
 unsigned le16(const std::string &bytes, size_t at)
 {
@@ -269,8 +269,7 @@ bool ZipReader::open(const std::string &path, const std::string &shown, const Zi
         }
         if (entry.size > limits.entryBytes) {
             *problem = shown + "：条目 " + shownEntry(entry) + "：解压后有 " +
-                       megabytes(entry.size) + "，每个文件最多 " +
-                       megabytes(limits.entryBytes);
+                       megabytes(entry.size) + "，每个文件最多 " + megabytes(limits.entryBytes);
             return false;
         }
         declared += entry.size;
@@ -365,13 +364,13 @@ bool ZipReader::read(const ZipEntry &entry, std::string *bytes, std::string *pro
     if (entry.method == 8) {
         inflateEnd(&stream);
     }
-    unsigned long crc = crc32(0L, reinterpret_cast<const Bytef *>(bytes->data()),
-                              static_cast<uInt>(bytes->size()));
+    unsigned long crc =
+        crc32(0L, reinterpret_cast<const Bytef *>(bytes->data()), static_cast<uInt>(bytes->size()));
     if (damaged || !ended || bytes->size() != entry.size || crc != entry.crc) {
         bool shorter = !damaged && ended && bytes->size() != entry.size;
         bytes->clear();
-        *problem = where + (shorter ? "已经损坏（大小和声明的不同）"
-                                    : "已经损坏（解压出错或校验和不对）");
+        *problem =
+            where + (shorter ? "已经损坏（大小和声明的不同）" : "已经损坏（解压出错或校验和不对）");
         return false;
     }
     inflated_ += bytes->size();

@@ -28,7 +28,7 @@ namespace selfcheck {
 struct ZipLimits {
     unsigned long long archiveBytes = 256ULL << 20; // the zip file itself
     size_t entries = 4096;
-    unsigned long long entryBytes = 64ULL << 20; // one entry inflated
+    unsigned long long entryBytes = 64ULL << 20;  // one entry inflated
     unsigned long long totalBytes = 256ULL << 20; // all entries inflated
 };
 
@@ -36,14 +36,14 @@ struct ZipEntry {
     std::string name; // UTF-8, "/" between folders, a folder's ends in "/"
     bool folder = false;
     bool encrypted = false;
-    unsigned method = 0; // 0 stored, 8 deflated
+    unsigned method = 0;                             // 0 stored, 8 deflated
     unsigned long long size = 0, compressedSize = 0; // as declared
     unsigned long crc = 0;
     unsigned long long headerOffset = 0;
 };
 
 class ZipReader {
-public:
+  public:
     ZipReader() = default;
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;
@@ -53,14 +53,17 @@ public:
     // shown is how the zip is named in that line.
     bool open(const std::string &path, const std::string &shown, const ZipLimits &limits,
               std::string *problem);
-    const std::vector<ZipEntry> &entries() const { return entries_; }
+    const std::vector<ZipEntry> &entries() const
+    {
+        return entries_;
+    }
     // The entry's bytes, checked against its CRC; false with one line.
     bool read(const ZipEntry &entry, std::string *bytes, std::string *problem);
 
     // How an entry's name is shown in the lines (GBK, controls visible).
     std::string shownEntry(const ZipEntry &entry) const;
 
-private:
+  private:
     std::FILE *file_ = nullptr;
     std::string shown_;
     ZipLimits limits_;

@@ -183,6 +183,12 @@ output=$(LANG=C.UTF-8 "$selfcheck" --exercises hydro.zip nosuch v.cpp)
 [ $? = 2 ] && [ "$(head -n 1 <<< "$output")" = '没有叫 nosuch 的例子或练习。用法：./selfcheck 例子名 文件 [--json] [--cases 用例文件夹] [--exercises 练习文件夹]' ] ||
     fail "a name that is no exercise's" "$output"
 
+# A package named "...zip" is the exercise "_..", inside the folder given.
+mkdir -p dots/in && cp hustoj.zip dots/...zip
+output=$(LANG=C.UTF-8 "$selfcheck" --import dots/...zip dots/in)
+[ $? = 0 ] && [ -f dots/in/_../exercise.txt ] && [ "$(ls -A dots)" = "$(printf '...zip\nin')" ] ||
+    fail "...zip" "$output$(ls -R dots)"
+
 # Bad packages: one line each, status 2, nothing written.
 while IFS='|' read -r file line; do
     output=$(LANG=C.UTF-8 "$selfcheck" --import "bad/$file" bad_out)
