@@ -8,6 +8,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -707,6 +708,24 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
                     std::any_of(plan.cases.begin(), plan.cases.end(), [](const DataCase &data) {
                         return data.weight != 10 && data.weight != 0;
                     });
+    // Every file is read once first, so that a damaged one leaves nothing
+    // written; then the cases go out in files of about 4 MB, so that a big
+    // package is never whole in memory and each file stays within what an
+    // exercise's file may be.
+    for (const DataCase &data : plan.cases) {
+        std::string bytes;
+        if (!data.given && (!files.read(data.input, &bytes, problem) ||
+                            !files.read(data.output, &bytes, problem))) {
+            return false;
+        }
+    }
+    std::string folder = dir + sep + plan.name;
+    int parts = 0;
+    auto flush = [&](const std::string &part) {
+        parts++;
+        std::string name = parts == 1 ? "cases.txt" : "cases_" + std::to_string(parts) + ".txt";
+        return writeFile(folder + sep + name, part);
+    };
     std::string text;
     std::map<std::string, int> seen;
     for (size_t i = 0; i < plan.cases.size(); i++) {
@@ -744,6 +763,13 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
         if (weighted && data.weight > 0) {
             settings += "weight: " + data.name + " " + std::to_string(data.weight) + "\n";
         }
+        if (text.size() > (size_t(4) << 20)) {
+            if (!flush(text)) {
+                *problem = "无法写入 " + shownName(folder);
+                return false;
+            }
+            text.clear();
+        }
     }
     for (const Plan::Group &group : plan.groups) {
         std::string line =
@@ -755,9 +781,18 @@ bool writeExercise(const Files &files, Plan plan, const std::string &dir,
         }
         settings += line + "\n";
     }
-    std::string folder = dir + sep + plan.name;
+    if (!text.empty() && !flush(text)) {
+        *problem = "无法写入 " + shownName(folder);
+        return false;
+    }
+    // The parts of an earlier import beyond these.
+    for (int stale = parts + 1;; stale++) {
+        std::string name = folder + sep + "cases_" + std::to_string(stale) + ".txt";
+        if (!isRegularFile(name) || std::remove(name.c_str()) != 0) {
+            break;
+        }
+    }
     if (!writeFile(folder + sep + "exercise.txt", settings) ||
-        !writeFile(folder + sep + "cases.txt", text) ||
         (!plan.solution.empty() && !writeFile(folder + sep + plan.solutionFile, plan.solution))) {
         *problem = "无法写入 " + shownName(folder);
         return false;
