@@ -610,6 +610,43 @@ bool hydroConfig(const Files &files, Plan *plan, std::string *problem)
     return true;
 }
 
+// Without subtasks in config.yaml, names like a1-2.in (subtask 1, case 2)
+// make them, as Hydro reads such names: 100 points shared by the
+// subtasks, each earned when all its cases pass.
+void hydroNamedSubtasks(const Files &files, Plan *plan)
+{
+    std::map<int, std::vector<std::string>> subtasks;
+    for (const DataCase &data : plan->cases) {
+        std::string stem = data.input.substr(0, data.input.rfind('.'));
+        size_t digits = stem.find_first_of("0123456789");
+        size_t dash = stem.find('-', digits == std::string::npos ? 0 : digits);
+        if (digits == std::string::npos || dash == std::string::npos ||
+            !allDigits(stem.substr(digits, dash - digits)) || !allDigits(stem.substr(dash + 1)) ||
+            dash - digits > 6) {
+            return; // a case outside the scheme: no subtasks
+        }
+        subtasks[atoi(stem.substr(digits, dash - digits).c_str())].push_back(data.input);
+    }
+    if (subtasks.size() < 2) {
+        return;
+    }
+    int count = static_cast<int>(subtasks.size());
+    int first = 100 / count + 100 % count;
+    for (const auto &[number, inputs] : subtasks) {
+        int score = number == subtasks.begin()->first ? first : 100 / count;
+        if (inputs.size() == 1) {
+            for (DataCase &data : plan->cases) {
+                data.weight = data.input == inputs[0] ? score : data.weight;
+            }
+        } else {
+            plan->groups.push_back({score, true, inputs});
+        }
+    }
+    plan->notes.push_back(files.shown + "：按文件名分成 " + std::to_string(count) +
+                          " 个子任务（aN-M：子任务 N 的第 M 个用例），共 100 分，"
+                          "子任务的用例全部通过才得分");
+}
+
 // Which judge's data the files are, and their cases, rule and limits.
 bool judgeData(const Files &files, Plan *plan, std::string *problem)
 {
@@ -643,6 +680,11 @@ bool judgeData(const Files &files, Plan *plan, std::string *problem)
         plan->compare = "hydro";
         if (files.has("config.yaml") && !hydroConfig(files, plan, problem)) {
             return false;
+        }
+        if (plan->groups.empty() &&
+            std::all_of(plan->cases.begin(), plan->cases.end(),
+                        [](const DataCase &data) { return data.weight == 0; })) {
+            hydroNamedSubtasks(files, plan);
         }
     } else {
         plan->format = "hustoj";

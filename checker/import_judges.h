@@ -10,8 +10,18 @@
 //   1.in 1.out 2.in ..., numbered without gaps; compared as QingdaoU trims;
 // - HydroOJ's data: input1.txt/output1.txt, or 1.in with 1.out or 1.ans,
 //   or a1-2.in (subtask 1, case 2), with an optional config.yaml whose
-//   time and memory are read, and whose subtasks' scores are shared by
-//   their cases; compared as Hydro's diff -BZ.
+//   time, memory and subtasks are read (min: all its cases, max: one,
+//   sum: the score shared); without subtasks there, the aN-M names make
+//   them; compared as Hydro's diff -BZ;
+// - any of these as a zip: at its top, in its one folder or in testdata/;
+// - QingdaoU's problem export (a zip of N/problem.json and N/testcase/):
+//   each problem an exercise with its title, limits, OI scores and a C or
+//   C++ answer as solution.cpp;
+// - an FPS file: each item an exercise (its samples and tests, compared
+//   exactly), its C or C++ solution as solution.cpp.
+//
+// A special judge cannot be taken: that exercise is left out, or with
+// specialJudgeExact compared exactly.
 //
 // Judge data is UTF-8 (a BOM dropped, CR LF read as LF) or already GBK;
 // texts are written as the case grammar's UTF-8 and judged as GBK. A

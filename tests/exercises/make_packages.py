@@ -11,6 +11,8 @@ format's documentation, into OUT_DIR:
                   2/ a problem with a special judge
   hydro.zip       HydroOJ's data: config.yaml (limits, two subtasks) and
                   a1-1.in/a1-1.out ..., in a testdata/ folder
+  hydro_names.zip the same cases as a1-1.in/a1-1.ans ... without config.yaml:
+                  the subtasks from the names
   problems.xml    FPS 1.2 with two items, the file with a BOM and CR LF,
                   the second item with a character GBK lacks
   bad/*.zip       damaged and hostile zips, each with one fault
@@ -140,6 +142,8 @@ for stem, (a, b) in (("a1-1", (1, 2)), ("a1-2", (0, 0)), ("a2-1", (7, 8))):
     entries += [("testdata/" + stem + ".in", "%d %d\n" % (a, b)),
                 ("testdata/" + stem + ".out", "和：%d\n" % (a + b))]
 write_zip("hydro.zip", entries)
+write_zip("hydro_names.zip", [(name[len("testdata/"):].replace(".out", ".ans"), data)
+                              for name, data in entries[1:]])
 
 # FPS 1.2, as hustoj exports it, saved with a BOM and CR LF.
 fps = """<?xml version="1.0" encoding="UTF-8"?>

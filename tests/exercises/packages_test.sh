@@ -115,6 +115,18 @@ memory: 64
 weight: a2-1 60
 subtask: 40 all a1-1 a1-2'
 
+# Without config.yaml, a1-2 is subtask 1's second case: 100 points shared
+# by the two subtasks, each all or nothing.
+output=$(LANG=C.UTF-8 "$selfcheck" --import hydro_names.zip ex)
+[ $? = 0 ] && grep -qxF '  转换：hydro_names.zip：按文件名分成 2 个子任务（aN-M：子任务 N 的第 M 个用例），共 100 分，子任务的用例全部通过才得分' <<< "$output" ||
+    fail "hydro_names.zip: the import" "$output"
+same hydro_names.zip ex/hydro_names/exercise.txt '# 从 hydro 的数据导入
+name: hydro_names
+title: hydro_names
+compare: hydro
+weight: a2-1 50
+subtask: 50 all a1-1 a1-2'
+
 # FPS: a BOM and CR LF; the first item whole, with its sample and tests
 # (2000 ms, 131072 KB for the second); the smiley on line 43 of the file.
 output=$(LANG=C.UTF-8 "$selfcheck" --import problems.xml ex)
@@ -170,6 +182,8 @@ qdu_export.zip sum2 plain_sum_right 0 true 100/100
 qdu_export.zip sum2 plain_sum_minus 1 false 0/100
 hydro.zip hydro plain_sum_right 0 true 100/100
 hydro.zip hydro plain_sum_minus 1 false 0/100
+hydro_names.zip hydro_names plain_sum_right 0 true 100/100
+hydro_names.zip hydro_names plain_sum_minus 1 false 0/100
 problems.xml plus plain_sum_right 0 true -
 problems.xml plus plain_sum_minus 1 false -
 TABLE
