@@ -79,9 +79,15 @@ std::string readSource(const std::string &file)
 // What a case's comparison needs of its folder: the files it expects, up to
 // one byte beyond their length and some to show; of the others their kind
 // and size.
-runner::ListLimits listLimits(const cases::Case &row)
+runner::ListLimits listLimits(const cases::Case &row, bool keep)
 {
     runner::ListLimits limits;
+    if (keep) {
+        // Every file's content; one of 1 MB may have been cut when it came back.
+        limits.fileBytes = (size_t(1) << 20) - 1;
+        limits.entries = listedEntries;
+        return limits;
+    }
     size_t longest = 0;
     for (const auto &[name, entry] : row.after) {
         limits.wanted.push_back(name);
@@ -173,7 +179,7 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
         bool cut = timeouts >= 2 && shortSeconds(row) < caseSeconds(row);
         setup.timeoutSeconds = windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine, cut,
                                               report->timeLimit);
-        setup.listLimits = listLimits(row);
+        setup.listLimits = listLimits(row, report->keepFiles);
         setup.idleStopSeconds = keyWaitSeconds(report->hints, keyWaits);
         run.result = runner::runPath(program, row.input, row.before, setup);
         // Under Wine a program now and then never gets going; one more try
@@ -193,7 +199,9 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
                             report->host);
         noteHabitCause(*report, run, &run.verdict); // getch, abort, system("pause")
         keyWaits += run.result.stoppedIdle;
-        run.result.files.clear(); // the verdict holds what differs
+        if (!report->keepFiles) {
+            run.result.files.clear(); // the verdict holds what differs
+        }
         report->runs.push_back(run);
         if (report->onCase) {
             report->onCase(report->runs.back());
@@ -384,9 +392,11 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
         result.waitingKnown = outcome.waitingKnown;
         result.inputPlaces = outcome.inputPlaces;
         result.cutShort = outcome.cutShort;
-        result.files = runner::listFiles(planned.dir, listLimits(*run.row));
+        result.files = runner::listFiles(planned.dir, listLimits(*run.row, report->keepFiles));
         run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
-        result.files.clear(); // the verdict holds what differs
+        if (!report->keepFiles) {
+            result.files.clear(); // the verdict holds what differs
+        }
         report->runs.push_back(run);
         sandbox::workdir::emptyFolder(planned.dir); // judged: nothing of it is kept
         judged = i + 1;

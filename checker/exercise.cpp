@@ -183,6 +183,17 @@ bool parseExerciseFile(const std::string &text, const std::string &shown, Exerci
             }
         } else if (key == "compare") {
             ok = ruleNamed(value, &exercise->rule);
+        } else if (key == "subtask") {
+            ok = parts.size() >= 3 && positiveNumber(parts[0], 1000000, &number) &&
+                 (parts[1] == "all" || parts[1] == "any");
+            if (ok) {
+                Subtask subtask{static_cast<int>(number), parts[1] == "all",
+                                std::vector<std::string>(parts.begin() + 2, parts.end())};
+                for (const std::string &name : subtask.cases) {
+                    weightLines.push_back({name, lineNumber});
+                }
+                exercise->subtasks.push_back(subtask);
+            }
         } else if (key == "weight") {
             ok = parts.size() == 2 && positiveNumber(parts[1], 1000000, &number);
             if (ok) {
@@ -196,6 +207,15 @@ bool parseExerciseFile(const std::string &text, const std::string &shown, Exerci
         if (!ok) {
             *problem = where + "“" + gbkOf(key) + "”的值“" + gbkOf(value) + "”不对";
             return false;
+        }
+    }
+    std::map<std::string, int> inSubtask;
+    for (const Subtask &subtask : exercise->subtasks) {
+        for (const std::string &name : subtask.cases) {
+            if (inSubtask[name]++ > 0) {
+                *problem = shown + "：用例“" + gbkOf(name) + "”在两个子任务里";
+                return false;
+            }
         }
     }
     for (const auto &[name, line] : weightLines) {
@@ -215,6 +235,7 @@ bool parseExerciseFile(const std::string &text, const std::string &shown, Exerci
 struct ExerciseSet {
     std::string dir;
     std::vector<Exercise> exercises;
+    std::vector<std::string> leftOut; // a package's exercises that cannot be used (GBK)
 };
 
 ExerciseSet &active()
@@ -392,7 +413,8 @@ bool hasBlank(const std::string &name)
     return name.empty() || name.find_first_of(" \t\r\n") != std::string::npos;
 }
 
-// The case in the case grammar; false when it cannot be written.
+} // namespace
+
 bool caseText(const cases::Case &row, std::string *text, std::string *problem)
 {
     std::string out = "=== case " + row.name + "\n";
@@ -444,6 +466,8 @@ bool caseText(const cases::Case &row, std::string *text, std::string *problem)
     *text = out;
     return true;
 }
+
+namespace {
 
 std::string listLine(const std::string &name)
 {
@@ -604,26 +628,47 @@ namespace {
 
 // An exercise folder, or a judge's data folder read through a temporary
 // exercise folder.
-bool loadOne(const std::string &folder, Exercise *exercise, std::string *problem)
+bool loadOne(const std::string &folder, std::vector<Exercise> *exercises,
+             std::vector<std::string> *leftOut, std::string *problem)
 {
     std::string sep(1, separator());
     if (isRegularFile(folder + sep + kExerciseFile)) {
-        return loadExercise(folder, exercise, problem);
+        exercises->emplace_back();
+        return loadExercise(folder, &exercises->back(), problem);
     }
     std::string temporary = makeTemporaryFolder();
     if (temporary.empty()) {
         *problem = "无法建立临时文件夹";
         return false;
     }
-    Import import;
-    bool ok = importPackage(folder, temporary, &import, problem);
-    if (ok && !import.problems.empty()) {
-        *problem = import.problems[0];
-        ok = false;
+    std::vector<Import> imports;
+    bool ok = importPackage(folder, temporary, &imports, problem);
+    // An exercise of the package that cannot be used (a special judge, a
+    // text GBK lacks) is left out with its line; a package with none left
+    // is refused with it.
+    std::vector<std::string> out;
+    size_t loaded = 0;
+    for (const Import &import : imports) {
+        if (!ok) {
+            break;
+        }
+        if (!import.refused.empty() || !import.problems.empty()) {
+            out.push_back(import.name + "：" +
+                          (!import.refused.empty() ? import.refused : import.problems[0]));
+            continue;
+        }
+        Exercise exercise;
+        ok = loadExercise(temporary + sep + import.name, &exercise, problem);
+        exercise.folder = folder;
+        exercises->push_back(std::move(exercise));
+        loaded++;
     }
-    ok = ok && loadExercise(temporary + sep + import.name, exercise, problem);
     removeFolder(temporary);
-    exercise->folder = folder;
+    if (ok && loaded == 0 && !out.empty()) {
+        *problem = out[0].substr(out[0].find("：") + std::string("：").size());
+        return false;
+    }
+    leftOut->insert(leftOut->end(), out.begin(), out.end());
     return ok;
 }
 
@@ -634,12 +679,13 @@ bool useExercises(const std::string &dir, std::string *problem)
     ExerciseSet set;
     set.dir = dir;
     std::string sep(1, separator());
-    if (!isFolder(dir)) {
+    if (!isFolder(dir) && !isJudgePackage(dir)) {
         *problem = "找不到练习文件夹：" + gbkOf(nameAsUtf8(dir));
         return false;
     }
     auto usable = [&](const std::string &folder) {
-        return isRegularFile(folder + sep + kExerciseFile) || isJudgePackage(folder);
+        return (isFolder(folder) && isRegularFile(folder + sep + kExerciseFile)) ||
+               isJudgePackage(folder);
     };
     std::vector<std::string> folders;
     if (usable(dir)) {
@@ -650,17 +696,26 @@ bool useExercises(const std::string &dir, std::string *problem)
                 folders.push_back(dir + sep + name);
             }
         }
+        // Zips and FPS files beside the folders.
+        for (const std::string &name : filesIn(dir)) {
+            if (isJudgePackage(dir + sep + name)) {
+                folders.push_back(dir + sep + name);
+            }
+        }
     }
     if (folders.empty()) {
         *problem = gbkOf(nameAsUtf8(dir)) +
                    "：里面没有练习（含 exercise.txt 的文件夹，或判题系统的测试数据）";
         return false;
     }
+    std::vector<Exercise> loaded;
     for (const std::string &folder : folders) {
-        Exercise exercise;
-        if (!loadOne(folder, &exercise, problem)) {
+        if (!loadOne(folder, &loaded, &set.leftOut, problem)) {
             return false;
         }
+    }
+    for (Exercise &exercise : loaded) {
+        const std::string &folder = exercise.folder;
         for (const Exercise &earlier : set.exercises) {
             if (earlier.name == exercise.name) {
                 *problem = gbkOf(nameAsUtf8(folder)) + "：练习名“" + exercise.name + "”和 " +
@@ -672,6 +727,11 @@ bool useExercises(const std::string &dir, std::string *problem)
     }
     active() = std::move(set);
     return true;
+}
+
+std::vector<std::string> exercisesLeftOut()
+{
+    return active().leftOut;
 }
 
 const Exercise *teacherExercise(const std::string &name)
@@ -776,6 +836,57 @@ std::vector<std::array<bool, kRuleCount>> passesByRule(const Report &report)
     return table;
 }
 
+namespace {
+
+// The points of the basic cases: a case's weight (1 when not given), or
+// its subtask's score, which all its cases (or any one) must earn.
+std::pair<int, int> scoreOf(const Exercise *own, const Report &report)
+{
+    int points = 0, total = 0;
+    std::map<std::string, bool> passed;
+    for (const CaseRun &run : report.runs) {
+        if (run.tier == cases::Tier::basic) {
+            passed[run.row->name] = run.verdict.passed;
+        }
+    }
+    std::map<std::string, bool> grouped;
+    if (own != nullptr) {
+        for (const Subtask &subtask : own->subtasks) {
+            bool all = true, any = false, present = false;
+            for (const std::string &name : subtask.cases) {
+                grouped[name] = true;
+                auto found = passed.find(name);
+                present = present || found != passed.end();
+                all = all && found != passed.end() && found->second;
+                any = any || (found != passed.end() && found->second);
+            }
+            if (present) {
+                total += subtask.score;
+                points += (subtask.all ? all : any) ? subtask.score : 0;
+            }
+        }
+    }
+    for (const auto &[name, ok] : passed) {
+        if (grouped.count(name) != 0) {
+            continue;
+        }
+        int worth = 1;
+        if (own != nullptr && own->weights.count(name) != 0) {
+            worth = own->weights.at(name);
+        }
+        total += worth;
+        points += ok ? worth : 0;
+    }
+    return {points, total};
+}
+
+bool scored(const Exercise *own)
+{
+    return own != nullptr && (!own->weights.empty() || !own->subtasks.empty());
+}
+
+} // namespace
+
 std::string exerciseOrigin(const std::string &name)
 {
     const Exercise *own = teacherExercise(name);
@@ -801,7 +912,6 @@ std::string exerciseSummary(const std::string &name, const Report &report)
         return out;
     }
     std::vector<std::array<bool, kRuleCount>> table = passesByRule(report);
-    int points = 0, total = 0;
     int passes[kRuleCount] = {0, 0, 0, 0};
     int basic = 0;
     for (size_t i = 0; i < report.runs.size(); i++) {
@@ -810,10 +920,6 @@ std::string exerciseSummary(const std::string &name, const Report &report)
             continue;
         }
         basic++;
-        auto weight = own->weights.find(run.row->name);
-        int worth = weight == own->weights.end() ? 1 : weight->second;
-        total += worth;
-        points += run.verdict.passed ? worth : 0;
         for (int rule = 0; rule < kRuleCount; rule++) {
             passes[rule] += table[i][static_cast<size_t>(rule)];
         }
@@ -825,7 +931,8 @@ std::string exerciseSummary(const std::string &name, const Report &report)
             }
         }
     }
-    if (!own->weights.empty()) {
+    if (scored(own)) {
+        auto [points, total] = scoreOf(own, report);
         out += std::string("得分：") + std::to_string(points) + "/" + std::to_string(total) + "\n";
     }
     out += std::string("各判题规则下通过的基本用例：");
@@ -859,16 +966,8 @@ std::string exerciseJson(const std::string &name, const Report &report)
                ":" + (all ? "true" : "false");
     }
     out += "}";
-    if (!own->weights.empty()) {
-        int points = 0, total = 0;
-        for (const CaseRun &run : report.runs) {
-            if (run.tier == cases::Tier::basic) {
-                auto weight = own->weights.find(run.row->name);
-                int worth = weight == own->weights.end() ? 1 : weight->second;
-                total += worth;
-                points += run.verdict.passed ? worth : 0;
-            }
-        }
+    if (scored(own)) {
+        auto [points, total] = scoreOf(own, report);
         out += ",\"score\":" + std::to_string(points) + ",\"score_total\":" + std::to_string(total);
     }
     return out + "}";
@@ -899,17 +998,7 @@ std::string exerciseCsv(const std::vector<Student> &students)
                 }
                 out += all ? ",pass" : ",fail";
             }
-            int points = 0, total = 0;
-            for (const CaseRun &run : report.runs) {
-                if (run.tier == cases::Tier::basic) {
-                    int worth = 1;
-                    if (own != nullptr && own->weights.count(run.row->name) != 0) {
-                        worth = own->weights.at(run.row->name);
-                    }
-                    total += worth;
-                    points += run.verdict.passed ? worth : 0;
-                }
-            }
+            auto [points, total] = scoreOf(own, report);
             out += ',';
             out += std::to_string(points);
             out += ',';
@@ -963,7 +1052,8 @@ std::string exerciseHelp()
         "教师的练习（--exercises 练习文件夹）：每个练习一个文件夹，里面有 exercise.txt 和用例"
         "（其余的 .txt 文件）。\n"
         "  exercise.txt 每行“名称: 值”：name 练习名，title 题目，time 秒数，memory MB，\n"
-        "    file 文件名 text|binary（读写的数据文件），compare 比较方式，weight 用例名 分数。\n"
+        "    file 文件名 text|binary（读写的数据文件），compare 比较方式，weight 用例名 分数，\n"
+        "    subtask 分数 all|any 用例名……（这些用例全部通过 / 有一个通过才得分）。\n"
         "  比较方式：exact（精确，默认）、ignore-line-end-spaces（忽略行末空格，hustoj）、\n"
         "    ignore-final-blank-lines（忽略末尾空行，QingdaoU）、\n"
         "    ignore-spaces-and-blank-lines（忽略行末空格和空行，Hydro 的 diff -BZ）。\n"
@@ -1008,6 +1098,9 @@ bool exerciseCall(int argc, char **argv, Console &console, int *status)
         std::string out = std::string("可以检查的练习：\n");
         for (const std::string &name : exerciseNames()) {
             out += listLine(name);
+        }
+        for (const std::string &line : exercisesLeftOut()) {
+            out += std::string("  没有用：") + line + "\n";
         }
         console.text(out);
         *status = 0;

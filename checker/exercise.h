@@ -13,6 +13,8 @@
 //   file: data.bin binary          writes, and whether it is text)
 //   compare: exact                (or one of a judge's rules, see Rule)
 //   weight: CASE 20               (points of a case; 1 when left out)
+//   subtask: 40 all CASE CASE ... (points when all the cases pass; "any":
+//                                  when one does)
 //
 // A folder DIR given to --exercises holds such folders (or is one); a
 // judge's data folder (import_judges.h) counts as one there too. An
@@ -47,6 +49,14 @@ struct DataFile {
     bool text = false;
 };
 
+// Cases scored together: the score when all of them pass (Hydro's "min"),
+// or when any one does ("max").
+struct Subtask {
+    int score = 0;
+    bool all = true;
+    std::vector<std::string> cases;
+};
+
 struct Exercise {
     std::string name;
     std::string title;  // UTF-8
@@ -59,6 +69,7 @@ struct Exercise {
     Rule rule = Rule::exact;
     std::vector<cases::Case> rows;
     std::map<std::string, int> weights; // case name -> points
+    std::vector<Subtask> subtasks;      // their cases' weights do not count
 };
 
 // Reads one exercise folder; false with one line (GBK) that names the file,
@@ -67,6 +78,10 @@ bool loadExercise(const std::string &folder, Exercise *exercise, std::string *pr
 
 // Reads DIR (a folder of exercise folders, or one) into the set in use.
 bool useExercises(const std::string &dir, std::string *problem);
+
+// The exercises of the packages read that cannot be used: each "NAME：why"
+// (GBK).
+std::vector<std::string> exercisesLeftOut();
 
 // The teacher's exercise of that name in use, or nullptr.
 const Exercise *teacherExercise(const std::string &name);
@@ -103,6 +118,10 @@ std::string exerciseCsv(const std::vector<Student> &students);
 // A block of a case file for the bytes (GBK text, or hex when they do not
 // read back the same as text), header first ("=== input").
 std::string blockFor(const std::string &header, const std::string &bytes);
+
+// The case in the case grammar, from its "=== case NAME" line on; false
+// with a line (GBK) when it cannot be written.
+bool caseText(const cases::Case &row, std::string *text, std::string *problem);
 
 // Writes the built-in example as the exercise folder DIR/NAME.
 bool exportExercise(const std::string &name, const std::string &dir, std::string *problem);

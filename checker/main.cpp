@@ -6,7 +6,10 @@
 //   selfcheck --class DIR [--out DIR] [--cases DIR] [--exercises DIR]
 //   selfcheck --exercises DIR [NAME FILE]    a teacher's exercises (exercise.h)
 //   selfcheck --export NAME DIR              a built-in example as an exercise
-//   selfcheck --import PACKAGE DIR           a judge's data folder as an exercise
+//   selfcheck --import PACKAGE DIR [--spj-exact]
+//                                            a judge's data (folder, zip, FPS) as exercises
+//   selfcheck --record SOLUTION --exercises DIR NAME [--write]
+//                                            expected results from a model solution
 //
 // Exit status: 0 when every basic case passed, 1 when one failed or the
 // build failed, 2 for a usage error.
@@ -20,6 +23,7 @@
 #include "exercise.h"
 #include "import_judges.h"
 #include "platform.h"
+#include "record.h"
 #include "report.h"
 #include "teacher_cases.h"
 #include "text.h"
@@ -93,8 +97,14 @@ void usage(Console &console)
                  "  --cases 加上教师自己的用例（见 README）。\n"
                  "  --exercises 练习文件夹：也可以检查教师的练习；只给文件夹时列出全部练习。\n"
                  "  --export 例子名 文件夹：把内置例子写成练习文件夹（文件夹/例子名/）。\n"
-                 "  --import 数据文件夹 练习文件夹：把 hustoj、QingdaoU 或 Hydro 的测试数据\n"
-                 "    写成练习文件夹（见 README）。\n"
+                 "  --import 数据 练习文件夹 [--spj-exact]：把 hustoj、QingdaoU、\n"
+                 "    Hydro 的测试数据（文件夹或 zip，也可以是 QingdaoU 导出的\n"
+                 "    题目 zip）或 FPS 的 XML 文件写成练习文件夹（见 README）；\n"
+                 "    特判的题目不导入，加 --spj-exact 时按精确比较导入。\n"
+                 "    --exercises 也可以直接给这些数据。\n"
+                 "  --record 标准程序 --exercises 练习文件夹 练习名 [--write]：\n"
+                 "    用标准程序运行每个用例，列出期望结果的变化；\n"
+                 "    --write 写进练习文件夹（运行不完的用例不改）。\n"
                  "  例：" +
                  self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList() +
                  selfcheck::exerciseHelp());
@@ -191,6 +201,10 @@ int check(Console &console, const Arguments &arguments)
     }
     if (!selfcheck::exerciseKnown(arguments.program)) {
         console.text("没有叫 " + arguments.program + " 的例子或练习。");
+        for (const std::string &line : selfcheck::exercisesLeftOut()) {
+            console.text("\n  没有用：" + line);
+        }
+        console.text(selfcheck::exercisesLeftOut().empty() ? "" : "\n");
         usage(console);
         return 2;
     }
@@ -293,7 +307,9 @@ int main(int argc, char **argv)
     Console console(stdout, Console::localeIsUtf8());
     int handled = 0;
     if (selfcheck::exerciseCall(argc, argv, console, &handled) ||
-        selfcheck::importCall(argc, argv, console, &handled)) {
+        selfcheck::importCall(argc, argv, console, &handled) ||
+        selfcheck::recordCall(argc, argv, console,
+                              selfcheck::underWine() ? wineTimeLimit : nativeTimeLimit, &handled)) {
         console.flush();
         return handled;
     }

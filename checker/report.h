@@ -51,6 +51,9 @@ struct Report {
     std::string confinement;
     // Called with each case as soon as it is judged (runs holds it).
     std::function<void(const CaseRun &)> onCase;
+    // Keep in each run the files it left, their content whole below 1 MB
+    // (what a run's folder gives back): a model solution's, to record.
+    bool keepFiles = false;
     // Linux: a cgroup counted all the memory of every run (tmpfs and memfd
     // pages too); false: only the address space, and memory-limit cannot
     // be named for the rest (the notice says so).

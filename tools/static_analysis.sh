@@ -31,6 +31,8 @@ done
 #   built once per file or case, as `folder + "/" + name` reads.
 # - performance-no-int-to-ptr: iconv_open reports a failure as
 #   (iconv_t)-1, which must be compared as such.
+# Code of other projects (third_party/: zlib, pugixml) is not analysed: its
+# headers are system headers to clang-tidy, and cppcheck does not read them.
 checker_sources=(checker/*.cpp web/gbk_literals.cpp)
 mingw_include=$(ls -d /usr/lib/gcc/i686-w64-mingw32/*-win32/include/c++ 2> /dev/null | tail -n 1)
 tidy_checker() { # source [windows]
@@ -41,6 +43,7 @@ tidy_checker() { # source [windows]
     fi
     clang-tidy --quiet --checks=-performance-inefficient-string-concatenation,-performance-no-int-to-ptr \
         --header-filter='(common|datafiles|checker)/[^/]*\.h$' "$1" -- -std=c++20 -I. -Ichecker \
+        -isystem third_party/pugixml -isystem third_party/zlib \
         -DSELFCHECK_PROJECT_DIR='"."' "${target[@]}" 2>&1 |
         grep -v -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed [0-9]* warnings' \
             -e '^Use -header-filter=' | sed "s|^|${2:-linux}: |" | grep -v ': $'

@@ -113,13 +113,14 @@ printf '和：2\n\xf0\x9f\x98\x80\n' > emoji/face.out
 output=$(LANG=C.UTF-8 "$selfcheck" --import emoji ex)
 [ $? = 1 ] && grep -qxF '  不能转换：emoji/face.out：第 2 行有 GBK 没有的字符，按原样的字节保留' <<< "$output" ||
     fail "a character GBK lacks" "$output"
-# A special judge is refused; so is a gap in QingdaoU's numbering.
+# A special judge is left out; a gap in QingdaoU's numbering is refused.
 output=$(LANG=C.UTF-8 "$selfcheck" --exercises emoji a_plus_b v.cpp)
 [ $? = 2 ] && [ "$output" = '练习有误：emoji/face.out：第 2 行有 GBK 没有的字符，按原样的字节保留' ] ||
     fail "--exercises on a package with a character GBK lacks" "$output"
 cp -r "$packages/a_plus_b" spj && touch spj/spj.cc
 output=$(LANG=C.UTF-8 "$selfcheck" --import spj ex)
-[ $? = 2 ] && [ "$output" = '无法导入：spj：有特判程序（spj/checker），不能导入' ] || fail "spj" "$output"
+[ $? = 1 ] && [ "$output" = '没有导入 spj：spj/spj.cc：是特判程序：不能导入（特判的题目，要按精确比较导入时加 --spj-exact）' ] &&
+    [ ! -e ex/spj ] || fail "spj" "$output"
 cp -r "$packages/qdu_sum" gap && mv gap/2.in gap/3.in && mv gap/2.out gap/3.out
 output=$(LANG=C.UTF-8 "$selfcheck" --import gap ex)
 [ $? = 2 ] && [ "$output" = '无法导入：gap：用例编号不连续：缺少 2.in' ] || fail "a gap" "$output"
