@@ -2,6 +2,7 @@
 
 #include "checker/sandbox.h"
 #include "embedded_headers.h"
+#include "exercise.h"
 #include "exe_habits.h"
 #include "platform.h"
 #include "text.h"
@@ -21,6 +22,12 @@
 namespace selfcheck {
 
 namespace {
+
+// Seconds a case may take at the most: the slowest case of the course's own
+// programs (triangle_total's largest sum) takes 0.6 s on an idle machine and
+// over 5 s on a busy one; a program started through Wine needs longer.
+const int nativeTimeLimit = 10;
+const int wineTimeLimit = 30;
 
 const size_t outputCap = 1u << 20;
 // A student's source: far beyond any of the course's, and read before the
@@ -53,13 +60,6 @@ std::string includeFolder(const std::string &work, SourceEncoding encoding)
         writeFile(path, bytes);
     }
     return folder;
-}
-
-std::string gbkText(const char *utf8)
-{
-    std::string gbk;
-    utf8ToGbk(utf8, &gbk);
-    return gbk;
 }
 
 // Reads the student's source, which must be a regular file within the cap.
@@ -144,7 +144,7 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
             Report *report)
 {
     report->confinementCode = "job-object";
-    report->confinement = gbkText(sandbox::kJobObjectNotice);
+    report->confinement = gbkOf(sandbox::kJobObjectNotice);
     std::string program = target.file;
     if (target.source) {
         std::vector<std::string> command = target.command;
@@ -282,10 +282,10 @@ void noteMemoryCounted(const std::vector<sandbox::Outcome> &outcomes, Report *re
         return;
     }
     std::string notice =
-        gbkText(sandbox::utf8(u8"内存只按地址空间限制（没有可用的 cgroup）：/tmp 和用例文件夹"
-                              u8"有大小上限，memfd 文件受文件大小和打开文件数的限制，"
-                              u8"但“内存超限”无法判定"));
-    report->confinement += report->confinement.empty() ? notice : gbkText("；") + notice;
+        gbkOf(sandbox::utf8(u8"内存只按地址空间限制（没有可用的 cgroup）：/tmp 和用例文件夹"
+                            u8"有大小上限，memfd 文件受文件大小和打开文件数的限制，"
+                            u8"但“内存超限”无法判定"));
+    report->confinement += report->confinement.empty() ? notice : "；" + notice;
 }
 
 void runAll(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
@@ -411,7 +411,7 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
         report->confinementCode = "sandbox";
     } else {
         report->confinementCode = "limits-only";
-        report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
+        report->confinement = gbkOf(sandbox::noSandboxNotice(why));
     }
     noteMemoryCounted(outcomes, report);
     if (target.source) {
@@ -484,13 +484,33 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
     return target;
 }
 
-void runChecks(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
-               Report *report)
+bool checkOne(const std::string &program, const std::string &file,
+              const std::vector<cases::Case> &rows, Report *report,
+              const std::function<void(const Target &)> &onPrepared)
 {
-    if (!report->built) {
-        return; // the source was refused
+    report->program = program;
+    report->host.windows = kWindows;
+    report->timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
+    prepareExerciseReport(program, report);
+    std::string work = makeTemporaryFolder();
+    if (work.empty()) {
+        return false;
     }
-    runAll(target, rows, work, report);
+    try {
+        Target target = prepareTarget(program, absolutePath(file), work, report);
+        if (onPrepared) {
+            onPrepared(target);
+        }
+        if (report->built) { // else the source was refused
+            runAll(target, rows, work, report);
+        }
+        applyExerciseRule(program, report);
+    } catch (...) {
+        removeFolder(work);
+        throw;
+    }
+    removeFolder(work);
+    return true;
 }
 
 } // namespace selfcheck

@@ -69,9 +69,6 @@ const char *const selfName = "selfcheck.exe";
 #else
 const char *const selfName = "./selfcheck";
 #endif
-// Seconds a case may take, as in the single-program check.
-const int nativeTimeLimit = 10;
-const int wineTimeLimit = 30;
 // More parallel checks than this gain nothing on any machine it runs on.
 const unsigned maxWorkers = 64;
 // The argument that starts the checker as the worker of one program.
@@ -230,28 +227,15 @@ using TeacherRows = std::map<std::string, std::vector<cases::Case>>;
 void checkSubmission(Submission *submission)
 {
     Report &report = submission->report;
-    report.program = submission->program;
-#ifdef _WIN32
-    report.host.windows = true;
-#endif
-    report.timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
-    prepareExerciseReport(submission->program, &report);
-    std::string work = makeTemporaryFolder();
-    if (work.empty()) {
-        report.built = false;
-        report.buildOutput = "cannot make a temporary folder\n";
-        return;
-    }
     try {
-        Target target =
-            prepareTarget(submission->program, absolutePath(submission->file), work, &report);
-        runChecks(target, submission->rows, work, &report);
-        applyExerciseRule(submission->program, &report);
+        if (!checkOne(submission->program, submission->file, submission->rows, &report)) {
+            report.built = false;
+            report.buildOutput = "cannot make a temporary folder\n";
+        }
     } catch (const std::exception &error) {
         report.built = false;
         report.buildOutput = std::string("self-check error: ") + error.what() + "\n";
     }
-    removeFolder(work);
 }
 
 // The memory the machine has free for the checks (MemAvailable), 0 when
@@ -307,13 +291,6 @@ unsigned workerCount()
         count = fit < static_cast<long long>(count) ? static_cast<unsigned>(fit) : count;
     }
     return std::max(1u, std::min(count, maxWorkers));
-}
-
-std::string gbkFromUtf8(const std::string &utf8)
-{
-    std::string gbk;
-    utf8ToGbk(utf8, &gbk);
-    return gbk;
 }
 
 // MinGW's threads model here has no std::mutex: the system's lock there.
@@ -905,7 +882,7 @@ int classMain(int argc, char **argv, Console &console)
     // The students' programs run in the sandbox only, unless the teacher says otherwise.
     std::string noSandbox;
     if (!sandbox::sandboxAvailable(&noSandbox) && !sandbox::sandboxSwitchedOff()) {
-        console.text("无法启用沙箱（" + gbkFromUtf8(noSandbox) +
+        console.text("无法启用沙箱（" + gbkOf(noSandbox) +
                      "）：班级检查不在沙箱外运行学生的程序。确实要只用资源限制运行，请设置 "
                      "SELFCHECK_NO_SANDBOX=1。\n");
         return 2;
@@ -979,7 +956,7 @@ int classMain(int argc, char **argv, Console &console)
                  std::to_string(pool.jobs.size()) + " 个程序，" + std::to_string(workers) +
                  " 个并行任务\n");
 #ifdef _WIN32
-    console.text(gbkFromUtf8(sandbox::kJobObjectNotice) + "\n");
+    console.text(gbkOf(sandbox::kJobObjectNotice) + "\n");
 #endif
     console.flush();
     for (size_t s = 0; s < students.size(); s++) {
@@ -996,15 +973,13 @@ int classMain(int argc, char **argv, Console &console)
     for (const Student &student : students) {
         for (const Submission &submission : student.submissions) {
             if (!submission.report.confinement.empty()) {
-                std::string utf8;
-                gbkToUtf8(submission.report.confinement, &utf8);
-                notice = utf8;
+                notice = utf8Of(submission.report.confinement);
             }
         }
     }
     // On Windows the job's notice came first already.
     if (!notice.empty() && notice != sandbox::kJobObjectNotice) {
-        console.text(gbkFromUtf8(notice) + "\n");
+        console.text(gbkOf(notice) + "\n");
     }
     std::string csvPath = arguments.out + separator() + "class-report.csv";
     std::string htmlPath = arguments.out + separator() + "class-report.html";

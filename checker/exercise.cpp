@@ -30,18 +30,6 @@ namespace {
 const long long fileCap = 16LL << 20;
 const char *const kExerciseFile = "exercise.txt";
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
-std::string utf8Of(const std::string &gbk)
-{
-    std::string utf8;
-    return gbkToUtf8(gbk, &utf8) ? utf8 : gbk;
-}
-
 bool makeFolder(const std::string &path)
 {
 #ifdef _WIN32

@@ -17,12 +17,6 @@ namespace {
 // The largest data file taken, as for an exercise's own files.
 const long long fileCap = 16LL << 20;
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
 std::string shownName(const std::string &name)
 {
     return gbkOf(nameAsUtf8(name));

@@ -50,12 +50,6 @@ const char *const selfName = "selfcheck.exe";
 const char *const selfName = "./selfcheck";
 #endif
 
-// Seconds a case may take: the slowest case of the course's own programs
-// (triangle_total's largest sum) takes 0.6 s on an idle machine and over 5 s
-// on a busy one; a program started through Wine needs longer.
-const int nativeTimeLimit = 10;
-const int wineTimeLimit = 30;
-
 struct Arguments {
     bool json = false;
     bool help = false;
@@ -132,13 +126,6 @@ bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
     return true;
 }
 
-void printHeader(Console &console, const selfcheck::Report &report, const std::string &file)
-{
-    console.text("自测 " + report.program + "：");
-    console.raw(file); // a path is in the terminal's encoding already
-    console.text("\n");
-}
-
 // Shows the compiler command before the build.
 void printCommand(Console &console, const selfcheck::Target &target)
 {
@@ -207,45 +194,33 @@ int check(Console &console, const Arguments &arguments)
         return 2;
     }
     std::vector<cases::Case> rows = selfcheck::exerciseRows(arguments.program, teacher);
-    selfcheck::Report report;
-    report.program = arguments.program;
-#ifdef _WIN32
-    report.host.windows = true;
-#else
-    if (selfcheck::endsWithNoCase(arguments.file, ".exe")) {
+    if (!selfcheck::kWindows && selfcheck::endsWithNoCase(arguments.file, ".exe")) {
         console.text(
             "这是 Windows 程序（.exe）：在 Linux 上请给出源文件，或在 Linux 上编译好的程序；"
             ".exe 请在 Windows 上用 selfcheck.exe 自测。\n");
         return 2;
     }
-#endif
-    report.timeLimit = selfcheck::underWine() ? wineTimeLimit : nativeTimeLimit;
-    selfcheck::prepareExerciseReport(arguments.program, &report);
+    selfcheck::Report report;
     bool quiet = arguments.json;
-    std::string file = selfcheck::absolutePath(arguments.file);
     if (!quiet) {
-        printHeader(console, report, arguments.file);
-    }
-    std::string work = selfcheck::makeTemporaryFolder();
-    if (work.empty()) {
-        console.text("无法建立临时文件夹。\n");
-        return 2;
-    }
-    selfcheck::Target target = selfcheck::prepareTarget(arguments.program, file, work, &report);
-    if (!quiet && target.source) {
-        printCommand(console, target);
+        console.text("自测 " + arguments.program + "：");
+        console.raw(arguments.file); // a path is in the terminal's encoding already
+        console.text("\n");
     }
     auto noticed = std::make_shared<bool>(false);
-    if (!quiet) {
+    auto prepared = [&](const selfcheck::Target &target) {
+        if (quiet) {
+            return;
+        }
+        if (target.source) {
+            printCommand(console, target);
+        }
         printWarnings(console, report);
         report.onCase = caseLines(console, report, noticed);
-    }
-    try {
-        selfcheck::runChecks(target, rows, work, &report);
-        selfcheck::applyExerciseRule(arguments.program, &report);
-    } catch (...) {
-        selfcheck::removeFolder(work);
-        throw;
+    };
+    if (!selfcheck::checkOne(arguments.program, arguments.file, rows, &report, prepared)) {
+        console.text("无法建立临时文件夹。\n");
+        return 2;
     }
     if (!quiet) {
         if (!*noticed && !report.confinement.empty()) {
@@ -264,7 +239,6 @@ int check(Console &console, const Arguments &arguments)
             console.text(selfcheck::exerciseSummary(arguments.program, report));
         }
     }
-    selfcheck::removeFolder(work);
     if (quiet) {
         std::string json = selfcheck::jsonReport(report);
         size_t end = json.rfind('}');

@@ -7,6 +7,13 @@
 
 namespace selfcheck {
 
+// The system the checker was built for.
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 // Reads a regular file, at most `cap` bytes of it; *whole (when given)
 // tells whether the file ended within them. A link is not followed, and a
 // FIFO or a device is not opened for reading (it could block or never

@@ -12,12 +12,6 @@ namespace selfcheck {
 
 namespace {
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
 std::string crlf(const std::string &text)
 {
     std::string out;

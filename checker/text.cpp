@@ -209,6 +209,18 @@ bool utf8ToGbk(const std::string &utf8, std::string *out)
 }
 #endif
 
+std::string gbkOf(const std::string &utf8)
+{
+    std::string gbk;
+    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
+}
+
+std::string utf8Of(const std::string &gbk)
+{
+    std::string utf8;
+    return gbkToUtf8(gbk, &utf8) ? utf8 : gbk;
+}
+
 bool isMultibyteUtf8(const std::string &text)
 {
     bool multibyte = false;

@@ -12,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <iconv.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -59,29 +58,6 @@ double now()
 
 // Output beyond this is a runaway program, not a result.
 const size_t defaultOutputLimit = 256u << 20;
-
-void setLimit(int resource, rlim_t value)
-{
-    rlimit limit{value, value};
-    setrlimit(resource, &limit);
-}
-
-// Bounds for a program that is not the project's own, set in the child
-// between fork and exec: CPU time a little beyond the time limit, memory,
-// file size and processes. Wine reserves a large address space of its own,
-// so a program started through a launcher gets no address-space limit.
-void confineChild(int seconds, bool launched, bool fileSizeSet)
-{
-    setLimit(RLIMIT_CPU, static_cast<rlim_t>(seconds) + 1);
-    if (!launched) {
-        setLimit(RLIMIT_AS, rlim_t(1) << 30);
-    }
-    if (!fileSizeSet) {
-        setLimit(RLIMIT_FSIZE, rlim_t(64) << 20);
-    }
-    setLimit(RLIMIT_NPROC, 512);
-    setLimit(RLIMIT_CORE, 0);
-}
 
 // True when the process sleeps in a read of its standard input
 // (/proc/PID/syscall: read, readv or pread on descriptor 0).
@@ -368,11 +344,6 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         if (chdir(dir.c_str()) != 0) {
             _exit(126);
         }
-        if (setup.confine) {
-            confineChild(setup.timeoutSeconds > 0 ? setup.timeoutSeconds
-                                                  : settings().timeoutSeconds,
-                         !settings().launcher.empty(), setup.fileSizeLimit >= 0);
-        }
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -500,67 +471,6 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     }
     nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
-}
-
-std::string visible(const std::string &gbk)
-{
-    std::string out;
-    iconv_t converter = iconv_open("UTF-8", "GBK");
-    size_t i = 0;
-    while (i < gbk.size()) {
-        unsigned char c = static_cast<unsigned char>(gbk[i]);
-        char hex[8];
-        if (c == '\n') {
-            out += "\\n\n";
-            i++;
-        } else if (c == '\t') {
-            out += "\\t";
-            i++;
-        } else if (c == '\r') {
-            out += "\\r";
-            i++;
-        } else if (c == ' ') {
-            size_t end = gbk.find_first_not_of(' ', i);
-            bool trailing = end == std::string::npos || gbk[end] == '\n' || gbk[end] == '\r';
-            size_t stop = end == std::string::npos ? gbk.size() : end;
-            for (; i < stop; i++) {
-                out += trailing ? "\xC2\xB7" : " "; // a middle dot marks a trailing space
-            }
-        } else if (c < 0x20 || c == 0x7F) {
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-            i++;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            i++;
-        } else {
-            // One GBK character is two bytes; anything else is shown in hex.
-            char in[2] = {gbk[i], i + 1 < gbk.size() ? gbk[i + 1] : '\0'};
-            char converted[8];
-            char *inPointer = in;
-            char *outPointer = converted;
-            size_t inLeft = i + 1 < gbk.size() ? 2 : 1;
-            size_t outLeft = sizeof converted;
-            if (converter != reinterpret_cast<iconv_t>(-1) &&
-                iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
-                    static_cast<size_t>(-1) &&
-                inLeft == 0) {
-                out.append(converted, static_cast<size_t>(outPointer - converted));
-                i += 2;
-            } else {
-                snprintf(hex, sizeof hex, "\\x%02X", c);
-                out += hex;
-                i++;
-            }
-            if (converter != reinterpret_cast<iconv_t>(-1)) {
-                iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-    }
-    if (converter != reinterpret_cast<iconv_t>(-1)) {
-        iconv_close(converter);
-    }
-    return out;
 }
 
 } // namespace runner

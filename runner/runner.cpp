@@ -1,5 +1,7 @@
 #include "runner/runner.h"
 
+#include "checker/text.h"
+
 namespace runner {
 
 Settings &settings()
@@ -21,6 +23,11 @@ std::string consoleText(const std::string &text)
         converted += c;
     }
     return converted;
+}
+
+std::string visible(const std::string &gbk)
+{
+    return selfcheck::utf8Of(selfcheck::visibleGbk(gbk));
 }
 
 std::vector<std::string> consoleLines(const std::string &output)

@@ -75,8 +75,9 @@ struct Setup {
     bool listFiles = true;                                 // false: Result::files stays empty
     ListLimits listLimits{}; // how much of the folder Result::files reads back
     size_t outputLimit = 0;  // bytes of output before the program is stopped; 0: 256 MB
-    // Limits for a program that is not the project's own: CPU time, memory,
-    // file size and processes.
+    // Windows: a Job Object that limits a program that is not the
+    // project's own: its processor time, memory and processes. (On Linux
+    // the self-check confines its runs in the sandbox, not here.)
     bool confine = false;
     std::vector<std::string> arguments{}; // the program's command-line arguments
     // Windows: stop the program once it has used no processor time for this
@@ -122,11 +123,12 @@ std::vector<std::string> consoleLines(const std::string &output);
 // is set up and read back.
 void placeFiles(const std::string &dir, const Files &files);
 Files listFiles(const std::string &dir, const ListLimits &limits = {});
+#endif
 
 // GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,
-// trailing spaces and undecodable bytes made visible.
+// trailing spaces and undecodable bytes made visible (the marks of
+// selfcheck::visibleGbk).
 std::string visible(const std::string &gbk);
-#endif
 
 } // namespace runner
 
