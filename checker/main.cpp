@@ -33,22 +33,9 @@
 #include <exception>
 #include <map>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
-
 namespace {
 
 using selfcheck::Console;
-
-#ifdef _WIN32
-const char *const selfName = "selfcheck.exe";
-#else
-const char *const selfName = "./selfcheck";
-#endif
 
 struct Arguments {
     bool json = false;
@@ -76,13 +63,13 @@ std::string programList()
 
 void usage(Console &console)
 {
-    std::string self = selfName;
+    std::string self = selfcheck::selfCommand();
     console.text("用法：" + self +
                  " 例子名 文件 [--json] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
                  "  文件是你写的源文件（.cpp；.c 按 C 编译）或编译好的程序");
-#ifdef _WIN32
-    console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
-#endif
+    if (selfcheck::kWindows) {
+        console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
+    }
     console.text("。\n  --json  把结果作为一个 JSON 对象输出，给工具读。\n"
                  "  --cases 加上教师自己的用例（见 README）。\n"
                  "  --exercises 练习文件夹：也可以检查教师的练习；只给文件夹时列出全部练习。\n"
@@ -254,17 +241,13 @@ int check(Console &console, const Arguments &arguments)
 
 int main(int argc, char **argv)
 {
-#ifndef _WIN32
     // Started inside the sandbox to run one program's build and cases.
     if (sandbox::isExecutorCall(argc, argv)) {
         return sandbox::executorMain(argc, argv);
     }
-#endif
-#ifdef _WIN32
-    // The texts are GBK bytes with "\n"; the console or file gets CR LF.
-    _setmode(_fileno(stdout), _O_TEXT);
-#endif
-    Console console(stdout, Console::localeIsUtf8());
+    // The texts are GBK bytes with "\n"; a Windows console or file gets CR LF.
+    selfcheck::textStandardOutput();
+    Console console(stdout, selfcheck::localeIsUtf8());
     int handled = 0;
     if (selfcheck::exerciseCall(argc, argv, console, &handled) ||
         selfcheck::importCall(argc, argv, console, &handled)) {

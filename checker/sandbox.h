@@ -188,7 +188,26 @@ std::string noSandboxNotice(const std::string &why);
 inline const char *const kJobObjectNotice =
     utf8(u8"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络");
 
+namespace runlimits {
+// The most memory one program's check may take (its build at its limit,
+// what it keeps besides), for as many checks at once as the free memory
+// holds.
+long long memoryPerJob();
+} // namespace runlimits
+
+// The executor: the checker's main() calls executorMain first when
+// isExecutorCall says the process was started to run a batch (never on
+// Windows, where the runs need no executor).
+bool isExecutorCall(int argc, char **argv);
+int executorMain(int argc, char **argv);
+
+// Whether the students' programs can run with all the confinement this
+// system has (confinementReady): on Linux the sandbox, unless the teacher
+// switched it off (*why then says why not, in Chinese); on Windows the job,
+// always.
 #ifdef _WIN32
+bool confinementReady(std::string *why);
+
 // What a run through the runner's Job Object came to, in the terms of the
 // Linux executor's outcome: its exit code or the exception that ended it,
 // and the limits the job (or the program's runtime) reported.
@@ -238,10 +257,10 @@ bool applyLimits(const Limits &limits, int otherProcesses);
 bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used,
               std::string *why);
 
-// The executor: the checker's main() calls executorMain first when
-// isExecutorCall says the process was started to run a batch.
-bool isExecutorCall(int argc, char **argv);
-int executorMain(int argc, char **argv);
+inline bool confinementReady(std::string *why)
+{
+    return sandboxAvailable(why) || sandboxSwitchedOff();
+}
 #endif
 
 } // namespace sandbox

@@ -37,4 +37,28 @@ Outcome outcomeOf(const runner::Result &result)
     return outcome;
 }
 
+bool confinementReady(std::string *)
+{
+    return true; // every run goes into a job
+}
+
+namespace runlimits {
+
+long long memoryPerJob()
+{
+    return 1LL << 30; // the compiler's or a case's 512 MB, and the process
+}
+
+} // namespace runlimits
+
+bool isExecutorCall(int, char **)
+{
+    return false;
+}
+
+int executorMain(int, char **)
+{
+    return 2;
+}
+
 } // namespace sandbox

@@ -409,7 +409,11 @@ withTeacherCases(const std::string &program,
 bool loadTeacherCases(const std::string &folder,
                       std::map<std::string, std::vector<cases::Case>> *cases, std::string *problem)
 {
-    for (const std::string &file : filesIn(folder)) {
+    for (const FolderEntry &entry : listFolder(folder)) {
+        const std::string &file = entry.name;
+        if (entry.folder()) {
+            continue;
+        }
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0) {
             continue;
         }
