@@ -326,9 +326,15 @@ Verdict judge(const cases::Case &row, const runner::Result &result, const sandbo
     sandbox::Outcome ended = facts;
     ended.hasInput = true;
     ended.inputSize = static_cast<long long>(row.input.size());
-    if (const char *cause = sandbox::classify(ended, limits)) {
-        verdict.cause = cause;
-        return verdict;
+    if (ended.started) { // a run that never started is judged by what it left
+        if (const char *cause = sandbox::classify(ended, limits)) {
+            verdict.cause = cause;
+            return verdict;
+        }
+        if (ended.signal != 0 || ended.exception != 0) {
+            verdict.cause = causeCrash;
+            return verdict;
+        }
     }
     bool outputFits;
     if (row.judge != nullptr) {

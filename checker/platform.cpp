@@ -221,6 +221,21 @@ std::string makeTemporaryFolder()
 
 void removeFolder(const std::string &path)
 {
+    emptyFolder(path);
+    RemoveDirectoryA(path.c_str());
+}
+
+bool makePrivateFolder(const std::string &path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+void makeExecutable(const std::string &)
+{
+}
+
+void emptyFolder(const std::string &path)
+{
     WIN32_FIND_DATAA item;
     HANDLE search = FindFirstFileA((path + "\\*").c_str(), &item);
     if (search != INVALID_HANDLE_VALUE) {
@@ -239,7 +254,6 @@ void removeFolder(const std::string &path)
         } while (FindNextFileA(search, &item));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
 }
 
 bool underWine()
@@ -293,6 +307,21 @@ std::string makeTemporaryFolder()
 void removeFolder(const std::string &path)
 {
     sandbox::workdir::removeTree(path);
+}
+
+void emptyFolder(const std::string &path)
+{
+    sandbox::workdir::emptyFolder(path);
+}
+
+bool makePrivateFolder(const std::string &path)
+{
+    return mkdir(path.c_str(), 0700) == 0;
+}
+
+void makeExecutable(const std::string &path)
+{
+    chmod(path.c_str(), 0755);
 }
 
 bool underWine()
@@ -879,31 +908,6 @@ void crashLikeAFault()
     signal(SIGSEGV, SIG_DFL);
     raise(SIGSEGV);
     abort();
-}
-
-bool blockedReadingInput(int pid)
-{
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/syscall", pid);
-    FILE *file = fopen(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    // "NR arg1 ...": read (0 on x86_64, 63 on arm64), readv or pread of
-    // descriptor 0; "running" while it runs.
-    long number = -1;
-    unsigned long fd = 1;
-    int got = fscanf(file, "%ld %lx", &number, &fd);
-    fclose(file);
-#if defined(__x86_64__)
-    bool reading = number == 0 || number == 17 || number == 19;
-#elif defined(__aarch64__)
-    bool reading = number == 63 || number == 65 || number == 67;
-#else
-    bool reading = false; // no read call known for this architecture
-#endif
-    // cppcheck-suppress knownConditionTrueFalse ; false only where no read call is known
-    return got == 2 && reading && fd == 0;
 }
 
 #endif

@@ -58,6 +58,12 @@ std::string absolutePath(const std::string &path);
 // A new empty folder under the temporary folder, or "" when none can be made.
 std::string makeTemporaryFolder();
 void removeFolder(const std::string &path);
+// Removes what the folder holds, at any depth, and keeps the folder.
+void emptyFolder(const std::string &path);
+// A folder of the checker's alone (Linux: mode 0700); true when made.
+bool makePrivateFolder(const std::string &path);
+// Lets the file be run (Linux: mode 0755; Windows runs any .exe).
+void makeExecutable(const std::string &path);
 // True when running under Wine rather than on Windows itself.
 bool underWine();
 // The folder separator of the host.

@@ -3,6 +3,8 @@
 // program keeps its output open.
 #include "runner/runner.h"
 
+#include "checker/platform.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,7 +21,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace runner {
@@ -51,37 +52,11 @@ int removeEntry(const char *path, const struct stat *, int, struct FTW *)
 
 double now()
 {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return selfcheck::monotonicSeconds();
 }
 
 // Output beyond this is a runaway program, not a result.
 const size_t defaultOutputLimit = 256u << 20;
-
-// True when the process sleeps in a read of its standard input
-// (/proc/PID/syscall: read, readv or pread on descriptor 0).
-bool blockedReadingInput(pid_t pid)
-{
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/syscall", pid);
-    FILE *file = fopen(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    long number = -1;
-    unsigned long fd = 1;
-    int got = fscanf(file, "%ld %lx", &number, &fd);
-    fclose(file);
-#if defined(__x86_64__)
-    bool reading = number == 0 || number == 17 || number == 19;
-#elif defined(__aarch64__)
-    bool reading = number == 63 || number == 65 || number == 67;
-#else
-    bool reading = false;
-#endif
-    return got == 2 && reading && fd == 0;
-}
 
 int queuedIn(int fd)
 {
@@ -146,21 +121,11 @@ Entry fileEntry(const std::string &path, const struct stat &listed, const ListLi
         entry.size = static_cast<long long>(listed.st_size);
         return entry;
     }
-    char buffer[65536];
-    unsigned long long hash = cases::hashBytes(nullptr, 0);
-    long long total = 0;
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        size_t room = limits.fileBytes - std::min(limits.fileBytes, entry.bytes.size());
-        entry.bytes.append(buffer, std::min(room, static_cast<size_t>(got)));
-        hash = cases::hashBytes(buffer, static_cast<size_t>(got), hash);
-        total += got;
-    }
+    entry = readEntry(limits, [fd](char *buffer, size_t size) {
+        ssize_t got = read(fd, buffer, size);
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    });
     close(fd);
-    if (static_cast<size_t>(total) > entry.bytes.size()) {
-        entry.size = total;
-        entry.hash = hash;
-    }
     return entry;
 }
 
@@ -277,11 +242,14 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/course-run-XXXXXX";
     std::vector<char> dirName(pattern.begin(), pattern.end());
     dirName.push_back('\0');
-    if (mkdtemp(dirName.data()) == nullptr) {
+    bool own = setup.folder.empty();
+    if (own && mkdtemp(dirName.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary directory");
     }
-    std::string dir = dirName.data();
-    placeFiles(dir, before);
+    std::string dir = own ? std::string(dirName.data()) : setup.folder;
+    if (own) {
+        placeFiles(dir, before);
+    }
     if (setup.prepare) {
         setup.prepare(dir);
     }
@@ -385,7 +353,7 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
                 inWritten += static_cast<size_t>(put);
             }
             bool waiting = !ended && inWritten == input.size() && queuedIn(inFd) == 0 &&
-                           blockedReadingInput(child);
+                           selfcheck::blockedReadingInput(child);
             if (!waiting) {
                 waitingSince = -1;
             } else if (waitingSince < 0) {
@@ -466,10 +434,12 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         result.signal = WTERMSIG(waitStatus);
         result.status = 128 + result.signal;
     }
-    if (setup.listFiles) {
-        result.files = listFiles(dir, setup.listLimits);
+    if (own) {
+        if (setup.listFiles) {
+            result.files = listFiles(dir, setup.listLimits);
+        }
+        nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
-    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
 }
 

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         return 1;
     }
     sandbox::Outcome outcome = sandbox::outcomeOf(result);
-    const char *cause = sandbox::classify(outcome, sandbox::jobLimits());
+    const char *cause = sandbox::classify(outcome, sandbox::Limits{});
     bool badAlloc = result.errors.find("std::bad_alloc") != std::string::npos;
     size_t largestFile = 0; // of those the program left in its folder
     for (const auto &[name, entry] : result.files) {
