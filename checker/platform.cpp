@@ -661,7 +661,6 @@ bool answerParent(const std::string &bytes)
 void crashLikeAFault()
 {
     TerminateProcess(GetCurrentProcess(), 0xC0000005); // as an access violation ends it
-    abort();
 }
 
 bool blockedReadingInput(int)
@@ -907,7 +906,6 @@ void crashLikeAFault()
 {
     signal(SIGSEGV, SIG_DFL);
     raise(SIGSEGV);
-    abort();
 }
 
 #endif

@@ -138,7 +138,7 @@ bool blockedReadingInput(int pid);
 
 // Ends this process as a fault of its own would (an access violation, a
 // segmentation fault): for the class check's own test.
-[[noreturn]] void crashLikeAFault();
+void crashLikeAFault();
 
 } // namespace selfcheck
 
