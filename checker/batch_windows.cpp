@@ -3,46 +3,14 @@
 // left of it when the job is closed, and the build through the compiler's
 // own job (compile.h). A job confines resources only: files and the
 // network stay open to the program (kJobObjectNotice says so).
+#include "checker/classify.h"
 #include "checker/compile.h"
 #include "checker/platform.h"
 #include "checker/sandbox.h"
 
 #include <cmath>
-#include <windows.h>
 
 namespace sandbox {
-
-Outcome outcomeOf(const runner::Result &result)
-{
-    Outcome outcome;
-    outcome.started = true;
-    outcome.timedOut = result.timedOut && !result.outputLimited;
-    outcome.outputCapped = result.outputLimited;
-    outcome.cpuTimeUsedUp = result.cpuLimited;
-    outcome.processLimitMessage = result.processLimited;
-    outcome.seconds = result.seconds;
-    outcome.cpuSeconds = result.cpuSeconds;
-    outcome.inputOffset = result.inputRead;
-    if (!result.timedOut) {
-        // NTSTATUS error codes (0xC...) are the exceptions that ended a
-        // process; anything else is the program's own exit status.
-        unsigned long code = static_cast<unsigned long>(result.status);
-        if ((code & 0xF0000000UL) == 0xC0000000UL) {
-            outcome.exception = code;
-        } else {
-            outcome.exitStatus = result.status;
-        }
-    }
-    // The job refused memory; or the runtime said so (a C++ program's
-    // std::bad_alloc, which ends it through abort); or the system did.
-    outcome.allocationFailed = result.memoryLimited ||
-                               result.errors.find("std::bad_alloc") != std::string::npos ||
-                               outcome.exception == STATUS_NO_MEMORY;
-    outcome.memoryCounted = true; // the job counts all the memory its processes commit
-    outcome.stoppedIdle = result.stoppedIdle;
-    outcome.startError = result.startError;
-    return outcome;
-}
 
 namespace {
 
@@ -121,8 +89,9 @@ bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *u
         if (!run.stderrFile.empty()) {
             selfcheck::writeFile(run.stderrFile, result.errors);
         }
-        Outcome outcome = outcomeOf(result);
-        outcome.cutShort = result.cutShort;
+        selfcheck::Host windows;
+        windows.windows = true;
+        Outcome outcome = selfcheck::factsOf(result, windows);
         outcomes->push_back(outcome);
         if (batch.onOutcome) {
             batch.onOutcome(i, outcomes->back());

@@ -297,6 +297,18 @@ sandbox::Outcome factsOf(const runner::Result &result, const Host &host)
     } else if (facts.signal == 0) {
         facts.exitStatus = result.status;
     }
+    if (host.windows) {
+        // Besides the job's refusal: the runtime said so (a C++ program's
+        // std::bad_alloc, which ends it through abort), or the system did
+        // (STATUS_NO_MEMORY). The job counts all the memory its processes
+        // commit.
+        facts.allocationFailed = facts.allocationFailed ||
+                                 result.errors.find("std::bad_alloc") != std::string::npos ||
+                                 facts.exception == 0xC0000017UL;
+        facts.memoryCounted = true;
+        facts.stoppedIdle = result.stoppedIdle;
+        facts.startError = result.startError;
+    }
     return facts;
 }
 

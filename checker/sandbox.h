@@ -231,11 +231,6 @@ int executorMain(int argc, char **argv);
 #ifdef _WIN32
 bool confinementReady(std::string *why);
 
-// What a run through the runner's Job Object came to, in the terms of the
-// Linux executor's outcome: its exit code or the exception that ended it,
-// and the limits the job (or the program's runtime) reported. Judged by any
-// limits: the job's run has no peak memory or process count of its own.
-Outcome outcomeOf(const runner::Result &result);
 #else
 // Whether bubblewrap can start a sandbox here, found out once for the
 // process by a probe start before any student's program runs (safe from
