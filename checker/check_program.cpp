@@ -2,6 +2,7 @@
 
 #include "checker/sandbox.h"
 #include "embedded_headers.h"
+#include "exercise.h"
 #include "exe_habits.h"
 #include "platform.h"
 #include "text.h"
@@ -12,15 +13,15 @@
 #include <cstring>
 #include <stdexcept>
 
-#ifndef _WIN32
-#include "checker/workdir_linux.h"
-
-#include <sys/stat.h>
-#endif
-
 namespace selfcheck {
 
 namespace {
+
+// Seconds a case may take at the most: the slowest case of the course's own
+// programs (triangle_total's largest sum) takes 0.6 s on an idle machine and
+// over 5 s on a busy one; a program started through Wine needs longer.
+const int nativeTimeLimit = 10;
+const int wineTimeLimit = 30;
 
 const size_t outputCap = 1u << 20;
 // A student's source: far beyond any of the course's, and read before the
@@ -53,13 +54,6 @@ std::string includeFolder(const std::string &work, SourceEncoding encoding)
         writeFile(path, bytes);
     }
     return folder;
-}
-
-std::string gbkText(const char *utf8)
-{
-    std::string gbk;
-    utf8ToGbk(utf8, &gbk);
-    return gbk;
 }
 
 // Reads the student's source, which must be a regular file within the cap.
@@ -133,8 +127,6 @@ double shortSeconds(const cases::Case &row)
     return std::max(kShortSeconds, 1.5 * row.courseSeconds);
 }
 
-#ifdef _WIN32
-
 // The wall-clock seconds of a case on Windows, where the job's limit is
 // whole seconds: twice the processor time and a second more, room for a
 // busy machine, and under Wine a few seconds more for starting the program
@@ -146,75 +138,17 @@ int windowsSeconds(double cpu, bool wine, bool cut, int cap)
     return std::min(seconds, cap);
 }
 
-void runAll(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
-            Report *report)
-{
-    report->confinementCode = "job-object";
-    report->confinement = gbkText(sandbox::kJobObjectNotice);
-    std::string program = target.file;
-    if (target.source) {
-        std::vector<std::string> command = target.command;
-        Build result = runCompiler(command);
-        if (!result.ok) {
-            report->built = false;
-            report->buildOutput = visibleControls(result.output); // it quotes the source
-            return;
-        }
-        program = work + separator() + target.name + ".exe";
-    }
-    runner::Setup setup;
-    setup.outputLimit = outputCap;
-    setup.confine = true; // a Job Object with limits on memory, processes and time
-    bool wine = underWine();
-    readProgramHabits(program, report); // its imports: getch, system, DLLs
-    int keyWaits = 0;
-    std::vector<cases::Tier> tiers;
-    std::vector<const cases::Case *> list = ordered(rows, report->host, &tiers);
-    int timeouts = 0;
-    for (size_t i = 0; i < list.size(); i++) {
-        const cases::Case &row = *list[i];
-        CaseRun run;
-        run.row = &row;
-        run.tier = tiers[i];
-        bool cut = timeouts >= 2 && shortSeconds(row) < caseSeconds(row);
-        setup.timeoutSeconds = windowsSeconds(cut ? shortSeconds(row) : caseSeconds(row), wine, cut,
-                                              report->timeLimit);
-        setup.listLimits = listLimits(row, report->keepFiles);
-        setup.idleStopSeconds = keyWaitSeconds(report->hints, keyWaits);
-        run.result = runner::runPath(program, row.input, row.before, setup);
-        // Under Wine a program now and then never gets going; one more try
-        // tells that from a program that really hangs. A program that used
-        // the processor, or read its input, got going; once a case has timed
-        // out even so, the program is the one that hangs, and once a run has
-        // been stopped waiting for a key the others that do are not tried
-        // again.
-        bool waited = run.result.stoppedIdle && (run.result.inputRead > 0 || keyWaits > 0);
-        if (wine && timeouts == 0 && run.result.timedOut && !run.result.outputLimited &&
-            run.result.output.empty() && run.result.cpuSeconds < 0.5 && !waited) {
-            run.result = runner::runPath(program, row.input, row.before, setup);
-        }
-        run.result.cutShort = cut && run.result.timedOut;
-        timeouts += run.result.timedOut && !run.result.outputLimited ? 1 : 0;
-        run.verdict = judge(row, run.result, sandbox::outcomeOf(run.result), sandbox::jobLimits(),
-                            report->host);
-        noteHabitCause(*report, run, &run.verdict); // getch, abort, system("pause")
-        keyWaits += run.result.stoppedIdle;
-        if (!report->keepFiles) {
-            run.result.files.clear(); // the verdict holds what differs
-        }
-        report->runs.push_back(run);
-        if (report->onCase) {
-            report->onCase(report->runs.back());
-        }
-    }
-}
-
-#else
-
 std::string baseName(const std::string &path)
 {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder the build writes the program into (prepareTarget's): inside
+// the Linux sandbox a folder of its own, on Windows the work folder.
+std::string buildFolder(const std::string &work)
+{
+    return kWindows ? work : work + separator() + "build";
 }
 
 // The limits of a case: its time, the output cap, and memory, files and
@@ -224,8 +158,10 @@ std::string baseName(const std::string &path)
 // whose executor maps as much, leave the address space open.
 // The time is processor time (caseSeconds); the wall clock gets twice as
 // much and a second more, room for a busy machine. `seconds`, the
-// checker's overall limit, caps both.
-sandbox::Limits caseLimits(const cases::Case &row, int seconds, int *shortMilliseconds)
+// checker's overall limit, caps both. On Windows the job's limit is the
+// wall clock (windowsSeconds).
+sandbox::Limits caseLimits(const cases::Case &row, int seconds, int *shortMilliseconds,
+                           int *shortWallMilliseconds)
 {
     double cpu = std::min(caseSeconds(row), double(seconds));
     sandbox::Limits limits;
@@ -240,6 +176,12 @@ sandbox::Limits caseLimits(const cases::Case &row, int seconds, int *shortMillis
     limits.addressSpace = 0;
 #endif
     *shortMilliseconds = static_cast<int>(shortSeconds(row) * 1000);
+    *shortWallMilliseconds = 0;
+    if (kWindows) {
+        bool wine = underWine();
+        limits.wallMilliseconds = windowsSeconds(caseSeconds(row), wine, false, seconds) * 1000;
+        *shortWallMilliseconds = windowsSeconds(shortSeconds(row), wine, true, seconds) * 1000;
+    }
     return limits;
 }
 
@@ -276,7 +218,7 @@ std::vector<std::string> compilerEnvironment(const std::string &dir)
 
 std::string numbered(const std::string &folder, size_t index, const char *suffix)
 {
-    return folder + "/" + std::to_string(index) + suffix;
+    return folder + separator() + std::to_string(index) + suffix;
 }
 
 // Where no cgroup counted a run's memory, the report says what holds.
@@ -290,74 +232,130 @@ void noteMemoryCounted(const std::vector<sandbox::Outcome> &outcomes, Report *re
         return;
     }
     std::string notice =
-        gbkText(sandbox::utf8(u8"内存只按地址空间限制（没有可用的 cgroup）：/tmp 和用例文件夹"
-                              u8"有大小上限，memfd 文件受文件大小和打开文件数的限制，"
-                              u8"但“内存超限”无法判定"));
-    report->confinement += report->confinement.empty() ? notice : gbkText("；") + notice;
+        gbkOf(sandbox::utf8(u8"内存只按地址空间限制（没有可用的 cgroup）：/tmp 和用例文件夹"
+                            u8"有大小上限，memfd 文件受文件大小和打开文件数的限制，"
+                            u8"但“内存超限”无法判定"));
+    report->confinement += report->confinement.empty() ? notice : "；" + notice;
 }
 
+// How the runs were confined, for the report.
+void noteConfinement(sandbox::Confinement used, const std::string &why, Report *report)
+{
+    if (used == sandbox::Confinement::jobObject) {
+        report->confinementCode = "job-object";
+        report->confinement = gbkOf(sandbox::kJobObjectNotice);
+    } else if (used == sandbox::Confinement::sandbox) {
+        report->confinementCode = "sandbox";
+    } else {
+        report->confinementCode = "limits-only";
+        report->confinement = gbkOf(sandbox::noSandboxNotice(why));
+    }
+}
+
+// What the runner saw of a run, from its outcome and its files.
+runner::Result resultOf(const sandbox::Run &planned, const sandbox::Outcome &outcome,
+                        const cases::Case &row, bool keepFiles)
+{
+    runner::Result result;
+    readFile(planned.stdoutFile, &result.output, outputCap);
+    readFile(planned.stderrFile, &result.errors, outputCap);
+    result.signal = outcome.signal;
+    result.status = outcome.signal != 0      ? 128 + outcome.signal
+                    : outcome.exception != 0 ? static_cast<int>(outcome.exception)
+                                             : outcome.exitStatus;
+    result.timedOut = outcome.timedOut || outcome.cpuTimeUsedUp || outcome.outputCapped;
+    result.outputLimited = outcome.outputCapped;
+    // The limit the case was given: the processor time, on Windows the
+    // wall clock.
+    int given =
+        kWindows
+            ? (outcome.cutShort ? planned.shortWallMilliseconds : planned.limits.wallMilliseconds)
+            : (outcome.cutShort ? planned.shortCpuMilliseconds : planned.limits.cpuMilliseconds);
+    result.timeLimit = static_cast<int>(std::ceil(given / 1000.0));
+    result.seconds = outcome.seconds;
+    result.cpuSeconds = outcome.cpuSeconds;
+    result.inputRead = outcome.inputOffset;
+    result.waitingForInput = outcome.waitingForInput;
+    result.waitingKnown = outcome.waitingKnown;
+    result.inputPlaces = outcome.inputPlaces;
+    result.cutShort = outcome.cutShort;
+    result.processLimited = outcome.processLimitMessage;
+    result.stoppedIdle = outcome.stoppedIdle;
+    result.startError = outcome.startError;
+    result.files = runner::listFiles(planned.dir, listLimits(row, keepFiles));
+    return result;
+}
+
+// Builds the target (a source) and runs the rows, basic ones first, as one
+// batch of the confinement; each case is judged (and shown) as soon as its
+// outcome is in.
 void runAll(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
             Report *report)
 {
     sandbox::Batch batch;
     batch.workDir = work;
-    std::string io = work + "/io";
-    mkdir(io.c_str(), 0700);
-    std::string buildDir = work + "/build"; // the build's own folder (prepareTarget's)
-    mkdir(buildDir.c_str(), 0700);
-    std::string program = buildDir + "/" + target.name;
-    std::string bytes;
+    std::string io = work + separator() + "io";
+    makePrivateFolder(io);
+    std::string buildDir = buildFolder(work);
+    if (!kWindows) {
+        makePrivateFolder(buildDir);
+    }
+    std::string program = buildDir + separator() + target.name + (kWindows ? ".exe" : "");
     if (target.source) {
-        bytes = readSource(target.file);
+        sandbox::Run build;
+        build.argv = target.command;
+        if (!kWindows) {
+            // The source is copied in and built under its own name, so the
+            // compiler's messages name the student's file and nothing else
+            // of the machine is needed.
+            std::string copy = baseName(target.file);
+            writeFile(buildDir + "/" + copy, readSource(target.file));
+            // A name such as "-Dx.cpp" would be an option.
+            std::string operand = copy[0] == '-' ? "./" + copy : copy;
+            for (std::string &word : build.argv) {
+                word = word == target.file ? operand : word;
+            }
+        }
+        build.env = compilerEnvironment(buildDir);
+        build.dir = buildDir;
+        build.stdoutFile = io + separator() + "build.out";
+        build.stderrFile = io + separator() + "build.err";
+        build.limits = buildLimits();
+        build.stopOnFailure = true;
+        build.watchMemory = false;
+        batch.runs.push_back(build);
+    } else if (kWindows) {
+        program = target.file; // run where it is, beside the DLLs it may need
     } else {
+        // Into the work folder, the only one the sandbox shows of the machine.
+        std::string bytes;
         bool whole = false;
         if (!readFile(target.file, &bytes, kReadCap, &whole) || !whole) {
             throw std::runtime_error("cannot read " + target.file +
                                      " (a regular file of at most 64 MB)");
         }
-    }
-    if (target.source) {
-        // The source is copied in and built under its own name, so the
-        // compiler's messages name the student's file and nothing else of
-        // the machine is needed.
-        std::string copy = baseName(target.file);
-        writeFile(buildDir + "/" + copy, bytes);
-        sandbox::Run build;
-        build.argv = target.command;
-        // A name such as "-Dx.cpp" would be an option.
-        std::string operand = copy[0] == '-' ? "./" + copy : copy;
-        for (std::string &word : build.argv) {
-            word = word == target.file ? operand : word;
-        }
-        build.env = compilerEnvironment(buildDir);
-        build.dir = buildDir;
-        build.stdoutFile = io + "/build.out";
-        build.stderrFile = io + "/build.err";
-        build.limits = buildLimits();
-        build.stopOnFailure = true;
-        build.watchMemory = false;
-        batch.runs.push_back(build);
-    } else {
         writeFile(program, bytes);
-        chmod(program.c_str(), 0755);
+        makeExecutable(program);
     }
     std::vector<cases::Tier> tiers;
     std::vector<const cases::Case *> list = ordered(rows, report->host, &tiers);
     // The limits the explanations quote (sizes; the time is each case's own).
-    int shortMilliseconds = 0;
-    report->limits = caseLimits(cases::Case{}, report->timeLimit, &shortMilliseconds);
+    int shortMilliseconds = 0, shortWallMilliseconds = 0;
+    report->limits =
+        caseLimits(cases::Case{}, report->timeLimit, &shortMilliseconds, &shortWallMilliseconds);
     for (size_t i = 0; i < list.size(); i++) {
         sandbox::Run run;
         run.argv = {program};
         run.readable = {program};
         run.dir = numbered(work, i, ".case");
-        mkdir(run.dir.c_str(), 0700);
+        makePrivateFolder(run.dir);
         runner::placeFiles(run.dir, list[i]->before);
         run.stdinFile = numbered(io, i, ".in");
         writeFile(run.stdinFile, list[i]->input);
         run.stdoutFile = numbered(io, i, ".out");
         run.stderrFile = numbered(io, i, ".err");
-        run.limits = caseLimits(*list[i], report->timeLimit, &run.shortCpuMilliseconds);
+        run.limits = caseLimits(*list[i], report->timeLimit, &run.shortCpuMilliseconds,
+                                &run.shortWallMilliseconds);
         run.typedInput = true;
         run.inputEnds = list[i]->inputEnds;
         if (report->memoryLimit > 0 && run.limits.addressSpace > 0) {
@@ -365,8 +363,7 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
         }
         batch.runs.push_back(run);
     }
-    // Each case is judged (and shown) as soon as its outcome is in; the
-    // build's outcome comes first.
+    // The build's outcome comes first.
     size_t first = target.source ? 1 : 0;
     bool buildFailed = false;
     size_t judged = 0;
@@ -375,61 +372,54 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
         CaseRun run;
         run.row = list[i];
         run.tier = tiers[i];
-        runner::Result &result = run.result;
-        readFile(planned.stdoutFile, &result.output, outputCap);
-        readFile(planned.stderrFile, &result.errors, outputCap);
-        result.signal = outcome.signal;
-        result.status = outcome.signal != 0 ? 128 + outcome.signal : outcome.exitStatus;
-        result.timedOut = outcome.timedOut || outcome.cpuTimeUsedUp || outcome.outputCapped;
-        result.outputLimited = outcome.outputCapped;
-        result.timeLimit = static_cast<int>(std::ceil(
-            (outcome.cutShort ? planned.shortCpuMilliseconds : planned.limits.cpuMilliseconds) /
-            1000.0));
-        result.seconds = outcome.seconds;
-        result.cpuSeconds = outcome.cpuSeconds;
-        result.inputRead = outcome.inputOffset;
-        result.waitingForInput = outcome.waitingForInput;
-        result.waitingKnown = outcome.waitingKnown;
-        result.inputPlaces = outcome.inputPlaces;
-        result.cutShort = outcome.cutShort;
-        result.files = runner::listFiles(planned.dir, listLimits(*run.row, report->keepFiles));
-        run.verdict = judge(*run.row, result, outcome, planned.limits, report->host);
+        run.result = resultOf(planned, outcome, *run.row, report->keepFiles);
+        run.verdict = judge(*run.row, run.result, outcome, planned.limits, report->host);
+        noteHabitCause(*report, run, &run.verdict); // Windows: getch, abort, system("pause")
         if (!report->keepFiles) {
-            result.files.clear(); // the verdict holds what differs
+            run.result.files.clear(); // the verdict holds what differs
         }
         report->runs.push_back(run);
-        sandbox::workdir::emptyFolder(planned.dir); // judged: nothing of it is kept
+        emptyFolder(planned.dir); // judged: nothing of it is kept
         judged = i + 1;
         if (report->onCase) {
             report->onCase(report->runs.back());
         }
     };
+    if (kWindows && !target.source) {
+        readProgramHabits(program, report); // its imports: getch, system, DLLs
+    }
     batch.onOutcome = [&](size_t index, const sandbox::Outcome &outcome) {
         if (index < first) {
             buildFailed = !outcome.started || outcome.exitStatus != 0;
+            if (kWindows && !buildFailed) {
+                readProgramHabits(program, report);
+            }
         } else if (!buildFailed && index - first == judged) {
             judgeCase(index - first, outcome);
         }
     };
+    batch.idleStopSeconds = [report](int stoppedSoFar) {
+        return keyWaitSeconds(report->hints, stoppedSoFar);
+    };
+    // The job's notice holds before any case is shown; the sandbox's is
+    // known once the batch has run.
+    if (kWindows) {
+        noteConfinement(sandbox::Confinement::jobObject, "", report);
+    }
     std::vector<sandbox::Outcome> outcomes;
     sandbox::Confinement used = sandbox::Confinement::sandbox;
     std::string why;
     if (!sandbox::runBatch(batch, &outcomes, &used, &why)) {
         throw std::runtime_error(why);
     }
-    if (used == sandbox::Confinement::sandbox) {
-        report->confinementCode = "sandbox";
-    } else {
-        report->confinementCode = "limits-only";
-        report->confinement = gbkText(sandbox::noSandboxNotice(why).c_str());
-    }
+    noteConfinement(used, why, report);
     noteMemoryCounted(outcomes, report);
     if (target.source) {
         const sandbox::Outcome &built = outcomes[0];
         if (!built.started || built.exitStatus != 0) {
             std::string output, errors;
-            readFile(io + "/build.out", &output, outputCap);
-            readFile(io + "/build.err", &errors, outputCap);
+            readFile(io + separator() + "build.out", &output, outputCap);
+            readFile(io + separator() + "build.err", &errors, outputCap);
             report->built = false;
             // The compiler quotes the source, whose bytes reach a terminal.
             report->buildOutput = visibleControls(output + errors);
@@ -451,8 +441,6 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
         judgeCase(i, outcomes[first + i]);
     }
 }
-
-#endif
 
 } // namespace
 
@@ -483,24 +471,40 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
     }
     report->hints = findHints(text);
     target.encoding = detectEncoding(text);
-#ifdef _WIN32
-    const std::string &folder = work;
-#else
-    const std::string folder = work + "/build"; // the build's own folder in the sandbox
-#endif
+    const std::string folder = buildFolder(work);
     std::string built = folder + separator() + name + (report->host.windows ? ".exe" : "");
     target.command = compileCommand(file, built, includeFolder(folder, target.encoding),
                                     target.encoding, report->host.windows);
     return target;
 }
 
-void runChecks(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
-               Report *report)
+bool checkOne(const std::string &program, const std::string &file,
+              const std::vector<cases::Case> &rows, Report *report,
+              const std::function<void(const Target &)> &onPrepared)
 {
-    if (!report->built) {
-        return; // the source was refused
+    report->program = program;
+    report->host.windows = kWindows;
+    report->timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
+    prepareExerciseReport(program, report);
+    std::string work = makeTemporaryFolder();
+    if (work.empty()) {
+        return false;
     }
-    runAll(target, rows, work, report);
+    try {
+        Target target = prepareTarget(program, absolutePath(file), work, report);
+        if (onPrepared) {
+            onPrepared(target);
+        }
+        if (report->built) { // else the source was refused
+            runAll(target, rows, work, report);
+        }
+        applyExerciseRule(program, report);
+    } catch (...) {
+        removeFolder(work);
+        throw;
+    }
+    removeFolder(work);
+    return true;
 }
 
 } // namespace selfcheck

@@ -8,6 +8,7 @@
 #include "compile.h"
 #include "report.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,22 @@ bool isSourceFile(const std::string &file);
 // Reads a source's encoding and habits into the report and makes its
 // compiler command; the program is built into work. A source that is no
 // regular file or is beyond 1 MB is not read further: the report is then
-// a failed build that says why, and runChecks runs nothing.
+// a failed build that says why, and nothing runs.
 Target prepareTarget(const std::string &name, const std::string &file, const std::string &work,
                      Report *report);
 
-// Builds the target (a source) and runs the rows, basic ones first, into the
-// report: built and buildOutput, runs, and how the runs were confined.
-// Throws std::runtime_error when the runs could not be made at all.
-void runChecks(const Target &target, const std::vector<cases::Case> &rows, const std::string &work,
-               Report *report);
+// The check of one student's file as the course program (or exercise)
+// `program`, for `./selfcheck NAME FILE` and for each program of the class
+// check: the report's program, host and time limit, the exercise's
+// settings, the source read (onPrepared then sees the target, before
+// anything runs), the build and the rows, basic ones first, in a work
+// folder of its own that is removed afterwards, and the exercise's rule.
+// The report's onCase sees each case as it is judged. False when no work
+// folder could be made (nothing was checked); throws std::runtime_error
+// when the runs could not be made at all.
+bool checkOne(const std::string &program, const std::string &file,
+              const std::vector<cases::Case> &rows, Report *report,
+              const std::function<void(const Target &)> &onPrepared = {});
 
 } // namespace selfcheck
 

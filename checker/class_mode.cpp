@@ -18,33 +18,6 @@
 #include <set>
 #include <stdexcept>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include "checker/run_limits_linux.h"
-
-#include <cerrno>
-#include <csignal>
-#include <dirent.h>
-#include <fcntl.h>
-#include <mutex>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
-#include <time.h>
-#include <unistd.h>
-
-extern char **environ;
-#endif
-
 #if defined(__SANITIZE_THREAD__)
 // The thread sanitizer build's suppressions, built in because the executor
 // inside the sandbox sees no file of the project. Keep this empty but for
@@ -64,14 +37,6 @@ namespace selfcheck {
 
 namespace {
 
-#ifdef _WIN32
-const char *const selfName = "selfcheck.exe";
-#else
-const char *const selfName = "./selfcheck";
-#endif
-// Seconds a case may take, as in the single-program check.
-const int nativeTimeLimit = 10;
-const int wineTimeLimit = 30;
 // More parallel checks than this gain nothing on any machine it runs on.
 const unsigned maxWorkers = 64;
 // The argument that starts the checker as the worker of one program.
@@ -83,61 +48,6 @@ struct ClassArguments {
     std::string cases;     // the teacher's cases
     std::string exercises; // the teacher's exercises
 };
-
-struct FolderEntry {
-    std::string name;
-    EntryKind kind = EntryKind::file;
-    bool folder() const
-    {
-        return kind == EntryKind::folder;
-    }
-};
-
-// The entries of a folder, no link followed: a link is listed as a link,
-// whatever it points to.
-std::vector<FolderEntry> listFolder(const std::string &path)
-{
-    std::vector<FolderEntry> entries;
-#ifdef _WIN32
-    WIN32_FIND_DATAA item;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &item);
-    if (search == INVALID_HANDLE_VALUE) {
-        return entries;
-    }
-    do {
-        std::string name = item.cFileName;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        DWORD attributes = item.dwFileAttributes;
-        EntryKind kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::link
-                         : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::folder
-                         : (attributes & FILE_ATTRIBUTE_DEVICE)      ? EntryKind::other
-                                                                     : EntryKind::file;
-        entries.push_back({name, kind});
-    } while (FindNextFileA(search, &item));
-    FindClose(search);
-#else
-    DIR *listing = opendir(path.c_str());
-    if (listing == nullptr) {
-        return entries;
-    }
-    while (dirent *item = readdir(listing)) {
-        std::string name = item->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        EntryKind kind = entryKind(path + "/" + name);
-        if (kind != EntryKind::missing) {
-            entries.push_back({name, kind});
-        }
-    }
-    closedir(listing);
-#endif
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
-    return entries;
-}
 
 // A name from a student as the reports show it: UTF-8, bytes that decode
 // as neither UTF-8 nor GBK and control characters as \xNN.
@@ -196,11 +106,7 @@ Student scanStudent(const std::string &classFolder, const std::string &folder)
         for (const Submission &submission : student.submissions) {
             taken = taken || submission.program == stem;
         }
-#ifdef _WIN32
-        bool runnable = source || exe;
-#else
-        bool runnable = source;
-#endif
+        bool runnable = source || (kWindows && exe); // an .exe runs on Windows only
         if (known && runnable && !taken) {
             Submission submission;
             submission.program = stem;
@@ -230,52 +136,15 @@ using TeacherRows = std::map<std::string, std::vector<cases::Case>>;
 void checkSubmission(Submission *submission)
 {
     Report &report = submission->report;
-    report.program = submission->program;
-#ifdef _WIN32
-    report.host.windows = true;
-#endif
-    report.timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
-    prepareExerciseReport(submission->program, &report);
-    std::string work = makeTemporaryFolder();
-    if (work.empty()) {
-        report.built = false;
-        report.buildOutput = "cannot make a temporary folder\n";
-        return;
-    }
     try {
-        Target target =
-            prepareTarget(submission->program, absolutePath(submission->file), work, &report);
-        runChecks(target, submission->rows, work, &report);
-        applyExerciseRule(submission->program, &report);
+        if (!checkOne(submission->program, submission->file, submission->rows, &report)) {
+            report.built = false;
+            report.buildOutput = "cannot make a temporary folder\n";
+        }
     } catch (const std::exception &error) {
         report.built = false;
         report.buildOutput = std::string("self-check error: ") + error.what() + "\n";
     }
-    removeFolder(work);
-}
-
-// The memory the machine has free for the checks (MemAvailable), 0 when
-// it cannot be read.
-long long availableMemory()
-{
-#ifdef _WIN32
-    MEMORYSTATUSEX status;
-    status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) ? static_cast<long long>(status.ullAvailPhys) : 0;
-#else
-    FILE *info = fopen("/proc/meminfo", "r");
-    long long kilobytes = 0;
-    char line[256];
-    while (info != nullptr && fgets(line, sizeof line, info) != nullptr) {
-        if (sscanf(line, "MemAvailable: %lld kB", &kilobytes) == 1) {
-            break;
-        }
-    }
-    if (info != nullptr) {
-        fclose(info);
-    }
-    return kilobytes * 1024;
-#endif
 }
 
 // Parallel checks: one per core (or SELFCHECK_JOBS), and no more than the
@@ -283,16 +152,8 @@ long long availableMemory()
 // (a build at its memory limit, say a preprocessor bomb each), at least one.
 unsigned workerCount()
 {
-#ifdef _WIN32
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    unsigned count = info.dwNumberOfProcessors;
-    // A Job Object's job: the compiler's or a case's 512 MB, and the process.
-    const long long perJob = 1LL << 30;
-#else
-    unsigned count = std::thread::hardware_concurrency();
+    unsigned count = processorCount();
     const long long perJob = sandbox::runlimits::memoryPerJob();
-#endif
     const char *wanted = getenv("SELFCHECK_JOBS");
     if (wanted != nullptr) {
         char *end = nullptr;
@@ -308,51 +169,6 @@ unsigned workerCount()
     }
     return std::max(1u, std::min(count, maxWorkers));
 }
-
-std::string gbkFromUtf8(const std::string &utf8)
-{
-    std::string gbk;
-    utf8ToGbk(utf8, &gbk);
-    return gbk;
-}
-
-// MinGW's threads model here has no std::mutex: the system's lock there.
-class Lock {
-  public:
-#ifdef _WIN32
-    Lock()
-    {
-        InitializeCriticalSection(&section_);
-    }
-    ~Lock()
-    {
-        DeleteCriticalSection(&section_);
-    }
-    void take()
-    {
-        EnterCriticalSection(&section_);
-    }
-    void give()
-    {
-        LeaveCriticalSection(&section_);
-    }
-
-  private:
-    CRITICAL_SECTION section_;
-#else
-    void take()
-    {
-        mutex_.lock();
-    }
-    void give()
-    {
-        mutex_.unlock();
-    }
-
-  private:
-    std::mutex mutex_;
-#endif
-};
 
 struct Pool {
     std::vector<Submission *> jobs;
@@ -398,17 +214,6 @@ void failedCheck(Submission *submission, const std::string &why)
         sandbox::utf8(u8"自测本身出错（self-check error），这个程序没有检查完：") + why + "\n";
 }
 
-double monotonicSeconds()
-{
-#ifdef _WIN32
-    return static_cast<double>(GetTickCount64()) / 1000;
-#else
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-#endif
-}
-
 // The bytes a worker may hand back: every case's output and errors at their
 // caps, and far more.
 const size_t maxReportBytes = size_t(512) << 20;
@@ -437,211 +242,42 @@ void takeReport(Submission *submission, const std::string &bytes, bool tooMuch, 
     }
 }
 
-#ifdef _WIN32
-
-// A word of a command line as the C runtime splits it again: in quotes,
-// with the backslashes before a quote (and at the end) doubled.
-std::string quoted(const std::string &word)
-{
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : word) {
-        if (c == '\\') {
-            backslashes++;
-            continue;
-        }
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    return out + "\"";
-}
-
-// One worker is started at a time, so that no other worker inherits the
-// write end of its pipe (which would hold the pipe open).
-Lock &spawnLock()
-{
-    static Lock lock;
-    return lock;
-}
-
 // Checks one program in a process of its own, the checker started again as
 // a worker: whatever goes wrong there (a crash included) is this program's
 // row, and the class check goes on.
 void checkInWorker(Submission *submission, const std::string &casesFolder,
                    const std::string &exercisesFolder)
 {
-    char self[MAX_PATH * 2];
-    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    if (length == 0 || length >= sizeof self) {
-        checkSubmission(submission);
-        return;
-    }
-    std::string command = quoted(self) + " " + workerArgument + " " + quoted(submission->program) +
-                          " " + quoted(submission->file);
+    std::vector<std::string> arguments = {workerArgument, submission->program, submission->file};
     if (!casesFolder.empty()) {
-        command += " --cases " + quoted(casesFolder);
+        arguments.insert(arguments.end(), {"--cases", casesFolder});
     }
     if (!exercisesFolder.empty()) {
-        command += " --exercises " + quoted(exercisesFolder);
+        arguments.insert(arguments.end(), {"--exercises", exercisesFolder});
     }
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    PROCESS_INFORMATION process{};
-    spawnLock().take();
-    bool started = CreatePipe(&readEnd, &writeEnd, &inherit, 0) &&
-                   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    if (started) {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = writeEnd;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        started = CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                 &startup, &process) != 0;
-    }
-    if (writeEnd != nullptr) {
-        CloseHandle(writeEnd);
-    }
-    spawnLock().give();
-    if (!started) {
-        if (readEnd != nullptr) {
-            CloseHandle(readEnd);
+    SelfRun worker = runSelf(arguments, maxReportBytes, workerDeadline(*submission));
+    if (!worker.started) {
+        if (!worker.error.empty()) {
+            failedCheck(submission, worker.error);
+        } else {
+            checkSubmission(submission); // no worker: checked here instead
         }
-        checkSubmission(submission); // no worker: checked here instead
         return;
     }
-    CloseHandle(process.hThread);
-    double deadline = workerDeadline(*submission);
-    std::string bytes;
-    char buffer[65536];
-    bool tooMuch = false, tooLong = false;
-    for (;;) {
-        DWORD waiting = 0;
-        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) {
-            break; // the worker is gone and everything was read
-        }
-        if (waiting == 0) {
-            if (monotonicSeconds() > deadline) {
-                tooLong = true;
-                break;
-            }
-            Sleep(20);
-            continue;
-        }
-        DWORD got = 0;
-        if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) {
-            break;
-        }
-        if (bytes.size() + got > maxReportBytes) {
-            tooMuch = true;
-            break;
-        }
-        bytes.append(buffer, got);
-    }
-    CloseHandle(readEnd);
-    if (tooMuch || tooLong) {
-        TerminateProcess(process.hProcess, 1);
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
     std::string crash;
-    if (code >= 0xC0000000u) { // an NTSTATUS error: ended by an exception
-        char hex[16];
-        snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    if (worker.exception != 0) {
+        char hex[24];
+        snprintf(hex, sizeof hex, "0x%08lX", worker.exception);
         crash =
             std::string(sandbox::utf8(u8"检查它的进程因异常 ")) + hex + sandbox::utf8(u8" 结束了");
+    } else if (worker.signal != 0) {
+        crash = sandbox::utf8(u8"检查它的进程被信号 ") + std::to_string(worker.signal) +
+                sandbox::utf8(u8"（SIG") + worker.signalName + sandbox::utf8(u8"）结束了");
     }
-    takeReport(submission, bytes, tooMuch, tooLong, crash, static_cast<long long>(code));
+    long long status = worker.exception != 0 ? static_cast<long long>(worker.exception)
+                                             : static_cast<long long>(worker.exitStatus);
+    takeReport(submission, worker.output, worker.tooMuch, worker.tooLong, crash, status);
 }
-
-#else
-
-// Checks one program in a process of its own, as above.
-void checkInWorker(Submission *submission, const std::string &casesFolder,
-                   const std::string &exercisesFolder)
-{
-    std::vector<std::string> words = {"selfcheck", workerArgument, submission->program,
-                                      submission->file};
-    if (!casesFolder.empty()) {
-        words.insert(words.end(), {"--cases", casesFolder});
-    }
-    if (!exercisesFolder.empty()) {
-        words.insert(words.end(), {"--exercises", exercisesFolder});
-    }
-    std::vector<char *> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    int pipe[2];
-    if (pipe2(pipe, O_CLOEXEC) != 0) {
-        failedCheck(submission, "pipe: " + std::generic_category().message(errno));
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
-    pid_t child = -1;
-    int error = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe[1]);
-    if (error != 0) {
-        // No worker can be started (no /proc, say): checked here instead.
-        close(pipe[0]);
-        checkSubmission(submission);
-        return;
-    }
-    double deadline = workerDeadline(*submission);
-    std::string bytes;
-    char buffer[65536];
-    bool tooMuch = false, tooLong = false;
-    for (;;) {
-        double left = deadline - monotonicSeconds();
-        pollfd ready = {pipe[0], POLLIN, 0};
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
-            tooLong = true;
-            break;
-        }
-        ssize_t got = read(pipe[0], buffer, sizeof buffer);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        if (bytes.size() + static_cast<size_t>(got) > maxReportBytes) {
-            tooMuch = true;
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipe[0]);
-    if (tooMuch || tooLong) {
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    std::string crash;
-    if (WIFSIGNALED(status)) {
-        const char *name = sigabbrev_np(WTERMSIG(status)); // unlike strsignal, safe on threads
-        crash = sandbox::utf8(u8"检查它的进程被信号 ") + std::to_string(WTERMSIG(status)) +
-                sandbox::utf8(u8"（SIG") + (name != nullptr ? name : "?") +
-                sandbox::utf8(u8"）结束了");
-    }
-    takeReport(submission, bytes, tooMuch, tooLong, crash,
-               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-}
-
-#endif
 
 // The worker: checks one program and writes its report to standard output.
 //   selfcheck --class-worker PROGRAM FILE [--cases DIR] [--exercises DIR]
@@ -658,18 +294,10 @@ int workerMain(int argc, char **argv)
         }
         (cases ? casesFolder : exercisesFolder) = argv[i + 1];
     }
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#else
-    // Ends with the class check (with the thread that started it, which
-    // waits for it). The report goes out on a descriptor of its own: what
-    // anything else writes to standard output goes to standard error.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    int report = fcntl(1, F_DUPFD_CLOEXEC, 3);
-    if (report < 0 || dup2(2, 1) < 0) {
+    // Ends with the class check; the report alone goes to it.
+    if (!becomeChild()) {
         return 1;
     }
-#endif
     TeacherRows teacher;
     std::string problem;
     if (!casesFolder.empty() && !loadTeacherCases(casesFolder, &teacher, &problem)) {
@@ -688,33 +316,12 @@ int workerMain(int argc, char **argv)
     // this text crashes, as a fault of the checker would.
     const char *crash = getenv("SELFCHECK_TEST_CRASH");
     if (crash != nullptr && *crash != '\0' && submission.file.find(crash) != std::string::npos) {
-#ifdef _WIN32
-        TerminateProcess(GetCurrentProcess(), 0xC0000005); // as an access violation ends it
-#else
-        signal(SIGSEGV, SIG_DFL);
-        raise(SIGSEGV);
-#endif
+        crashLikeAFault();
     }
     submission.rows = exerciseRows(submission.program, teacher);
     checkSubmission(&submission);
     std::string bytes = encodeReport(submission.report, submission.rows);
-#ifdef _WIN32
-    return fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && fflush(stdout) == 0 ? 0
-                                                                                                : 1;
-#else
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = write(report, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return 1;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return close(report) == 0 ? 0 : 1;
-#endif
+    return answerParent(bytes) ? 0 : 1;
 }
 
 void work(Pool *pool)
@@ -734,47 +341,9 @@ void work(Pool *pool)
     }
 }
 
-#ifdef _WIN32
-DWORD WINAPI workThread(LPVOID pool)
-{
-    work(static_cast<Pool *>(pool));
-    return 0;
-}
-#endif
-
 void runPool(Pool *pool, unsigned workers)
 {
-#ifdef _WIN32
-    std::vector<HANDLE> threads;
-    for (unsigned i = 0; i < workers; i++) {
-        HANDLE thread = CreateThread(nullptr, 0, workThread, pool, 0, nullptr);
-        if (thread != nullptr) {
-            threads.push_back(thread);
-        }
-    }
-    if (threads.empty()) {
-        work(pool);
-    }
-    for (HANDLE thread : threads) {
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-    }
-#else
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < workers; i++) {
-        try {
-            threads.emplace_back(work, pool);
-        } catch (const std::system_error &) {
-            break; // the system gives no more threads: those there do the work
-        }
-    }
-    if (threads.empty()) {
-        work(pool);
-    }
-    for (std::thread &thread : threads) {
-        thread.join();
-    }
-#endif
+    runThreads(workers, [pool] { work(pool); });
 }
 
 bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *problem)
@@ -806,15 +375,15 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
 
 void classUsage(Console &console)
 {
-    std::string self = selfName;
+    std::string self = selfCommand();
     console.text(
         "用法：" + self +
         " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
         "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
         "  里面是 例子名.cpp 或 例子名.c");
-#ifdef _WIN32
-    console.text("（或 例子名.exe）");
-#endif
+    if (kWindows) {
+        console.text("（或 例子名.exe）");
+    }
     console.text("。结果写到输出文件夹（默认是班级文件夹）的 class-report.csv 和 "
                  "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n"
                  "  --exercises 也检查教师的练习（见 README），另写 exercise-report.csv。\n");
@@ -901,16 +470,14 @@ int classMain(int argc, char **argv, Console &console)
         console.text("\n");
         return 2;
     }
-#ifndef _WIN32
     // The students' programs run in the sandbox only, unless the teacher says otherwise.
     std::string noSandbox;
-    if (!sandbox::sandboxAvailable(&noSandbox) && !sandbox::sandboxSwitchedOff()) {
-        console.text("无法启用沙箱（" + gbkFromUtf8(noSandbox) +
+    if (!sandbox::confinementReady(&noSandbox)) {
+        console.text("无法启用沙箱（" + gbkOf(noSandbox) +
                      "）：班级检查不在沙箱外运行学生的程序。确实要只用资源限制运行，请设置 "
                      "SELFCHECK_NO_SANDBOX=1。\n");
         return 2;
     }
-#endif
     TeacherRows teacher;
     if (!arguments.cases.empty() && !loadTeacherCases(arguments.cases, &teacher, &problem)) {
         console.text("教师用例有误：" + problem + "\n");
@@ -956,9 +523,7 @@ int classMain(int argc, char **argv, Console &console)
     pool.console = &console;
     pool.casesFolder = arguments.cases;
     pool.exercisesFolder = arguments.exercises;
-#ifndef _WIN32
-    pool.terminal = isatty(fileno(stdout)) != 0;
-#endif
+    pool.terminal = outputIsTerminal();
     // Each check in a worker process of its own, unless asked to run them
     // on threads of this process (for the thread sanitizer's test).
     const char *threads = getenv("SELFCHECK_CLASS_THREADS");
@@ -978,9 +543,9 @@ int classMain(int argc, char **argv, Console &console)
     console.text("班级检查：" + std::to_string(students.size()) + " 名学生，" +
                  std::to_string(pool.jobs.size()) + " 个程序，" + std::to_string(workers) +
                  " 个并行任务\n");
-#ifdef _WIN32
-    console.text(gbkFromUtf8(sandbox::kJobObjectNotice) + "\n");
-#endif
+    if (kWindows) {
+        console.text(gbkOf(sandbox::kJobObjectNotice) + "\n");
+    }
     console.flush();
     for (size_t s = 0; s < students.size(); s++) {
         if (pool.left[s] == 0) { // nothing to check: done at once
@@ -996,15 +561,13 @@ int classMain(int argc, char **argv, Console &console)
     for (const Student &student : students) {
         for (const Submission &submission : student.submissions) {
             if (!submission.report.confinement.empty()) {
-                std::string utf8;
-                gbkToUtf8(submission.report.confinement, &utf8);
-                notice = utf8;
+                notice = utf8Of(submission.report.confinement);
             }
         }
     }
     // On Windows the job's notice came first already.
     if (!notice.empty() && notice != sandbox::kJobObjectNotice) {
-        console.text(gbkFromUtf8(notice) + "\n");
+        console.text(gbkOf(notice) + "\n");
     }
     std::string csvPath = arguments.out + separator() + "class-report.csv";
     std::string htmlPath = arguments.out + separator() + "class-report.html";

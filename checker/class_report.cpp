@@ -102,7 +102,8 @@ std::string failedCasesText(const Report &report)
     return text;
 }
 
-std::string utf8Of(const std::string &gbk)
+// GBK as UTF-8, a text that does not decode shown as a name is.
+std::string shownAsUtf8(const std::string &gbk)
 {
     std::string utf8;
     return gbkToUtf8(gbk, &utf8) ? utf8 : nameAsUtf8(gbk);
@@ -247,7 +248,7 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
             details += u(u8"<p>文件：") + escapeHtml(nameAsUtf8(found->file)) + "</p>\n";
             if (!report.built) {
                 details += u(u8"<p>编译失败，编译器的信息如下：</p>\n<pre class=\"build\">") +
-                           escapeHtml(utf8Of(buildMessage(report))) + "</pre>\n";
+                           escapeHtml(shownAsUtf8(buildMessage(report))) + "</pre>\n";
             } else {
                 details += u(u8"<p>基本：通过 ") + std::to_string(counts.basicPassed) + "/" +
                            std::to_string(counts.basicTotal) + u(u8"　健壮：通过 ") +

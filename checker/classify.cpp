@@ -298,6 +298,18 @@ sandbox::Outcome factsOf(const runner::Result &result, const Host &host)
     } else if (facts.signal == 0) {
         facts.exitStatus = result.status;
     }
+    if (host.windows) {
+        // Besides the job's refusal: the runtime said so (a C++ program's
+        // std::bad_alloc, which ends it through abort), or the system did
+        // (STATUS_NO_MEMORY). The job counts all the memory its processes
+        // commit.
+        facts.allocationFailed = facts.allocationFailed ||
+                                 result.errors.find("std::bad_alloc") != std::string::npos ||
+                                 facts.exception == 0xC0000017UL;
+        facts.memoryCounted = true;
+        facts.stoppedIdle = result.stoppedIdle;
+        facts.startError = result.startError;
+    }
     return facts;
 }
 
@@ -327,9 +339,15 @@ Verdict judge(const cases::Case &row, const runner::Result &result, const sandbo
     sandbox::Outcome ended = facts;
     ended.hasInput = true;
     ended.inputSize = static_cast<long long>(row.input.size());
-    if (const char *cause = sandbox::classify(ended, limits)) {
-        verdict.cause = cause;
-        return verdict;
+    if (ended.started) { // a run that never started is judged by what it left
+        if (const char *cause = sandbox::classify(ended, limits)) {
+            verdict.cause = cause;
+            return verdict;
+        }
+        if (ended.signal != 0 || ended.exception != 0) {
+            verdict.cause = causeCrash;
+            return verdict;
+        }
     }
     bool outputFits;
     if (row.judge != nullptr) {

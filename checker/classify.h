@@ -62,9 +62,10 @@ std::string expectedConsole(const cases::Case &row, const Host &host);
 Verdict judge(const cases::Case &row, const runner::Result &result, const sandbox::Outcome &facts,
               const sandbox::Limits &limits, const Host &host);
 
-// The facts a runner result holds (a run through the runner),
-// and the limits such a run is judged by: only what the runner reported
-// counts, as it keeps its own memory and process limits.
+// The facts a runner result holds (a run through the runner, on Windows
+// through its Job Object), and the limits such a run is judged by: only
+// what the runner reported counts, as it keeps its own memory and process
+// limits.
 sandbox::Outcome factsOf(const runner::Result &result, const Host &host);
 sandbox::Limits reportedLimits();
 

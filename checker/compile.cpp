@@ -1,5 +1,6 @@
 #include "compile.h"
 
+#include "platform.h"
 #include "text.h"
 
 #include <algorithm>
@@ -341,11 +342,8 @@ std::string commandLine(const std::vector<std::string> &command)
         if (!line.empty()) {
             line += ' ';
         }
-#ifdef _WIN32
-        const char *special = " \t\"&|<>()^";
-#else
-        const char *special = " \t\"'\\$`&|;<>()*?";
-#endif
+        // The characters cmd.exe or a POSIX shell gives a meaning.
+        const char *special = kWindows ? " \t\"&|<>()^" : " \t\"'\\$`&|;<>()*?";
         bool quote = word.empty() || word.find_first_of(special) != std::string::npos;
         if (!quote) {
             line += word;
@@ -353,15 +351,9 @@ std::string commandLine(const std::vector<std::string> &command)
         }
         line += '"';
         for (char c : word) {
-#ifndef _WIN32
-            if (c == '"' || c == '\\' || c == '$' || c == '`') {
+            if (c == '"' || (!kWindows && (c == '\\' || c == '$' || c == '`'))) {
                 line += '\\';
             }
-#else
-            if (c == '"') {
-                line += '\\';
-            }
-#endif
             line += c;
         }
         line += '"';

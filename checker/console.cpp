@@ -2,13 +2,6 @@
 
 #include "text.h"
 
-#ifndef _WIN32
-#include <clocale>
-#include <langinfo.h>
-#endif
-
-#include <cstring>
-
 namespace selfcheck {
 
 Console::Console(FILE *stream, bool utf8) : stream_(stream), utf8_(utf8)
@@ -26,20 +19,6 @@ void Console::write(const char *bytes, size_t size)
     } else {
         fwrite(bytes, 1, size, stream_);
     }
-}
-
-bool Console::localeIsUtf8()
-{
-#ifdef _WIN32
-    return false;
-#else
-    if (setlocale(LC_CTYPE, "") == nullptr) {
-        return false;
-    }
-    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    setlocale(LC_CTYPE, "C");
-    return utf8;
-#endif
 }
 
 void Console::text(const std::string &gbk)

@@ -16,9 +16,6 @@ class Console {
     // Into a string instead of a stream (the class check's page).
     Console(std::string *sink, bool utf8);
 
-    // UTF-8 when the locale of the environment says so (never on Windows).
-    static bool localeIsUtf8();
-
     void text(const std::string &gbk);
     void mark(bool passed);
     // Bytes written unchanged: the compiler's messages are already in the

@@ -13,14 +13,6 @@
 #include <cstring>
 #include <fstream>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
-
 namespace selfcheck {
 
 namespace {
@@ -30,57 +22,16 @@ namespace {
 const long long fileCap = 16LL << 20;
 const char *const kExerciseFile = "exercise.txt";
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
-std::string utf8Of(const std::string &gbk)
-{
-    std::string utf8;
-    return gbkToUtf8(gbk, &utf8) ? utf8 : gbk;
-}
-
-bool makeFolder(const std::string &path)
-{
-#ifdef _WIN32
-    return CreateDirectoryA(path.c_str(), nullptr) != 0 || isFolder(path);
-#else
-    return mkdir(path.c_str(), 0755) == 0 || isFolder(path);
-#endif
-}
-
+// The folders in a folder, and the links to folders there, sorted.
 std::vector<std::string> foldersIn(const std::string &path)
 {
     std::vector<std::string> names;
-#ifdef _WIN32
-    WIN32_FIND_DATAA item;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &item);
-    if (search == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        std::string name = item.cFileName;
-        if (name != "." && name != ".." && (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            names.push_back(name);
-        }
-    } while (FindNextFileA(search, &item));
-    FindClose(search);
-#else
-    DIR *listing = opendir(path.c_str());
-    if (listing == nullptr) {
-        return names;
-    }
-    while (dirent *item = readdir(listing)) {
-        std::string name = item->d_name;
-        if (name != "." && name != ".." && isFolder(path + "/" + name)) {
-            names.push_back(name);
+    for (const FolderEntry &entry : listFolder(path)) {
+        if (entry.folder() ||
+            (entry.kind == EntryKind::link && isFolder(path + separator() + entry.name))) {
+            names.push_back(entry.name);
         }
     }
-    closedir(listing);
-#endif
-    std::sort(names.begin(), names.end());
     return names;
 }
 

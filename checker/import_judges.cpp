@@ -24,12 +24,6 @@ const long long fileCap = 16LL << 20;
 // An FPS file holds all its problems' data.
 const long long xmlCap = 64LL << 20;
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
 std::string shownName(const std::string &name)
 {
     return gbkOf(nameAsUtf8(name));

@@ -37,28 +37,9 @@
 #include <exception>
 #include <map>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
-
 namespace {
 
 using selfcheck::Console;
-
-#ifdef _WIN32
-const char *const selfName = "selfcheck.exe";
-#else
-const char *const selfName = "./selfcheck";
-#endif
-
-// Seconds a case may take: the slowest case of the course's own programs
-// (triangle_total's largest sum) takes 0.6 s on an idle machine and over 5 s
-// on a busy one; a program started through Wine needs longer.
-const int nativeTimeLimit = 10;
-const int wineTimeLimit = 30;
 
 struct Arguments {
     bool json = false;
@@ -86,13 +67,13 @@ std::string programList()
 
 void usage(Console &console)
 {
-    std::string self = selfName;
+    std::string self = selfcheck::selfCommand();
     console.text("用法：" + self +
                  " 例子名 文件 [--json] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
                  "  文件是你写的源文件（.cpp；.c 按 C 编译）或编译好的程序");
-#ifdef _WIN32
-    console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
-#endif
+    if (selfcheck::kWindows) {
+        console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
+    }
     console.text("。\n  --json  把结果作为一个 JSON 对象输出，给工具读。\n"
                  "  --cases 加上教师自己的用例（见 README）。\n"
                  "  --exercises 练习文件夹：也可以检查教师的练习；只给文件夹时列出全部练习。\n"
@@ -140,13 +121,6 @@ bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)
     arguments->program = positional[0];
     arguments->file = positional[1];
     return true;
-}
-
-void printHeader(Console &console, const selfcheck::Report &report, const std::string &file)
-{
-    console.text("自测 " + report.program + "：");
-    console.raw(file); // a path is in the terminal's encoding already
-    console.text("\n");
 }
 
 // Shows the compiler command before the build.
@@ -221,45 +195,33 @@ int check(Console &console, const Arguments &arguments)
         return 2;
     }
     std::vector<cases::Case> rows = selfcheck::exerciseRows(arguments.program, teacher);
-    selfcheck::Report report;
-    report.program = arguments.program;
-#ifdef _WIN32
-    report.host.windows = true;
-#else
-    if (selfcheck::endsWithNoCase(arguments.file, ".exe")) {
+    if (!selfcheck::kWindows && selfcheck::endsWithNoCase(arguments.file, ".exe")) {
         console.text(
             "这是 Windows 程序（.exe）：在 Linux 上请给出源文件，或在 Linux 上编译好的程序；"
             ".exe 请在 Windows 上用 selfcheck.exe 自测。\n");
         return 2;
     }
-#endif
-    report.timeLimit = selfcheck::underWine() ? wineTimeLimit : nativeTimeLimit;
-    selfcheck::prepareExerciseReport(arguments.program, &report);
+    selfcheck::Report report;
     bool quiet = arguments.json;
-    std::string file = selfcheck::absolutePath(arguments.file);
     if (!quiet) {
-        printHeader(console, report, arguments.file);
-    }
-    std::string work = selfcheck::makeTemporaryFolder();
-    if (work.empty()) {
-        console.text("无法建立临时文件夹。\n");
-        return 2;
-    }
-    selfcheck::Target target = selfcheck::prepareTarget(arguments.program, file, work, &report);
-    if (!quiet && target.source) {
-        printCommand(console, target);
+        console.text("自测 " + arguments.program + "：");
+        console.raw(arguments.file); // a path is in the terminal's encoding already
+        console.text("\n");
     }
     auto noticed = std::make_shared<bool>(false);
-    if (!quiet) {
+    auto prepared = [&](const selfcheck::Target &target) {
+        if (quiet) {
+            return;
+        }
+        if (target.source) {
+            printCommand(console, target);
+        }
         printWarnings(console, report);
         report.onCase = caseLines(console, report, noticed);
-    }
-    try {
-        selfcheck::runChecks(target, rows, work, &report);
-        selfcheck::applyExerciseRule(arguments.program, &report);
-    } catch (...) {
-        selfcheck::removeFolder(work);
-        throw;
+    };
+    if (!selfcheck::checkOne(arguments.program, arguments.file, rows, &report, prepared)) {
+        console.text("无法建立临时文件夹。\n");
+        return 2;
     }
     if (!quiet) {
         if (!*noticed && !report.confinement.empty()) {
@@ -278,7 +240,6 @@ int check(Console &console, const Arguments &arguments)
             console.text(selfcheck::exerciseSummary(arguments.program, report));
         }
     }
-    selfcheck::removeFolder(work);
     if (quiet) {
         std::string json = selfcheck::jsonReport(report);
         size_t end = json.rfind('}');
@@ -294,22 +255,17 @@ int check(Console &console, const Arguments &arguments)
 
 int main(int argc, char **argv)
 {
-#ifndef _WIN32
     // Started inside the sandbox to run one program's build and cases.
     if (sandbox::isExecutorCall(argc, argv)) {
         return sandbox::executorMain(argc, argv);
     }
-#endif
-#ifdef _WIN32
-    // The texts are GBK bytes with "\n"; the console or file gets CR LF.
-    _setmode(_fileno(stdout), _O_TEXT);
-#endif
-    Console console(stdout, Console::localeIsUtf8());
+    // The texts are GBK bytes with "\n"; a Windows console or file gets CR LF.
+    selfcheck::textStandardOutput();
+    Console console(stdout, selfcheck::localeIsUtf8());
     int handled = 0;
     if (selfcheck::exerciseCall(argc, argv, console, &handled) ||
         selfcheck::importCall(argc, argv, console, &handled) ||
-        selfcheck::recordCall(argc, argv, console,
-                              selfcheck::underWine() ? wineTimeLimit : nativeTimeLimit, &handled)) {
+        selfcheck::recordCall(argc, argv, console, &handled)) {
         console.flush();
         return handled;
     }

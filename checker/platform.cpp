@@ -3,19 +3,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include "checker/workdir_linux.h"
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
+
+extern char **environ;
 #endif
 
 namespace selfcheck {
@@ -202,6 +221,21 @@ std::string makeTemporaryFolder()
 
 void removeFolder(const std::string &path)
 {
+    emptyFolder(path);
+    RemoveDirectoryA(path.c_str());
+}
+
+bool makePrivateFolder(const std::string &path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+void makeExecutable(const std::string &)
+{
+}
+
+void emptyFolder(const std::string &path)
+{
     WIN32_FIND_DATAA item;
     HANDLE search = FindFirstFileA((path + "\\*").c_str(), &item);
     if (search != INVALID_HANDLE_VALUE) {
@@ -220,7 +254,6 @@ void removeFolder(const std::string &path)
         } while (FindNextFileA(search, &item));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
 }
 
 bool underWine()
@@ -276,9 +309,603 @@ void removeFolder(const std::string &path)
     sandbox::workdir::removeTree(path);
 }
 
+void emptyFolder(const std::string &path)
+{
+    sandbox::workdir::emptyFolder(path);
+}
+
+bool makePrivateFolder(const std::string &path)
+{
+    return mkdir(path.c_str(), 0700) == 0;
+}
+
+void makeExecutable(const std::string &path)
+{
+    chmod(path.c_str(), 0755);
+}
+
 bool underWine()
 {
     return false;
+}
+
+#endif
+
+bool makeFolder(const std::string &path)
+{
+#ifdef _WIN32
+    return CreateDirectoryA(path.c_str(), nullptr) != 0 || isFolder(path);
+#else
+    return mkdir(path.c_str(), 0755) == 0 || isFolder(path);
+#endif
+}
+
+std::vector<FolderEntry> listFolder(const std::string &path)
+{
+    std::vector<FolderEntry> entries;
+#ifdef _WIN32
+    WIN32_FIND_DATAA item;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &item);
+    if (search == INVALID_HANDLE_VALUE) {
+        return entries;
+    }
+    do {
+        std::string name = item.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        DWORD attributes = item.dwFileAttributes;
+        EntryKind kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::link
+                         : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::folder
+                         : (attributes & FILE_ATTRIBUTE_DEVICE)      ? EntryKind::other
+                                                                     : EntryKind::file;
+        entries.push_back({name, kind});
+    } while (FindNextFileA(search, &item));
+    FindClose(search);
+#else
+    DIR *listing = opendir(path.c_str());
+    if (listing == nullptr) {
+        return entries;
+    }
+    while (dirent *item = readdir(listing)) {
+        std::string name = item->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        EntryKind kind = entryKind(path + "/" + name);
+        if (kind != EntryKind::missing) {
+            entries.push_back({name, kind});
+        }
+    }
+    closedir(listing);
+#endif
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return entries;
+}
+
+const char *selfCommand()
+{
+    return kWindows ? "selfcheck.exe" : "./selfcheck";
+}
+
+namespace {
+
+// What a worker wrote, read a buffer at a time into *run within its cap.
+// False once the cap is passed.
+bool keep(const char *bytes, size_t got, size_t cap, SelfRun *run)
+{
+    if (run->output.size() + got > cap) {
+        run->tooMuch = true;
+        return false;
+    }
+    run->output.append(bytes, got);
+    return true;
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+const UINT gbkCodePage = 936;
+
+UINT codePage(Charset charset)
+{
+    return charset == Charset::gbk ? gbkCodePage : CP_UTF8;
+}
+
+bool toWide(UINT page, const std::string &text, std::wstring *wide)
+{
+    wide->clear();
+    if (text.empty()) {
+        return true;
+    }
+    int size = static_cast<int>(text.size());
+    int length = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return false;
+    }
+    wide->resize(static_cast<size_t>(length));
+    MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, wide->data(), length);
+    return true;
+}
+
+bool fromWide(UINT page, const std::wstring &wide, std::string *out)
+{
+    out->clear();
+    if (wide.empty()) {
+        return true;
+    }
+    BOOL lost = FALSE;
+    int size = static_cast<int>(wide.size());
+    BOOL *lostFlag = page == CP_UTF8 ? nullptr : &lost;
+    int length = WideCharToMultiByte(page, 0, wide.data(), size, nullptr, 0, nullptr, lostFlag);
+    if (length <= 0 || lost) {
+        return false;
+    }
+    out->resize(static_cast<size_t>(length));
+    WideCharToMultiByte(page, 0, wide.data(), size, out->data(), length, nullptr, nullptr);
+    return true;
+}
+
+// A word of a command line as the C runtime splits it again: in quotes,
+// with the backslashes before a quote (and at the end) doubled.
+std::string quoted(const std::string &word)
+{
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            backslashes++;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    out += '"';
+    return out;
+}
+
+// One process is started at a time, so that no other inherits the write
+// end of its pipe (which would hold the pipe open).
+Lock &spawnLock()
+{
+    static Lock lock;
+    return lock;
+}
+
+DWORD WINAPI threadWork(LPVOID work)
+{
+    (*static_cast<const std::function<void()> *>(work))();
+    return 0;
+}
+
+} // namespace
+
+bool convertText(Charset from, Charset to, const std::string &text, std::string *out)
+{
+    std::wstring wide;
+    return toWide(codePage(from), text, &wide) && fromWide(codePage(to), wide, out);
+}
+
+bool localeIsUtf8()
+{
+    return false;
+}
+
+bool outputIsTerminal()
+{
+    return false;
+}
+
+void textStandardOutput()
+{
+    _setmode(_fileno(stdout), _O_TEXT);
+}
+
+double monotonicSeconds()
+{
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+long long availableMemory()
+{
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? static_cast<long long>(status.ullAvailPhys) : 0;
+}
+
+unsigned processorCount()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors;
+}
+
+Lock::Lock() : lock_(new CRITICAL_SECTION)
+{
+    InitializeCriticalSection(static_cast<CRITICAL_SECTION *>(lock_));
+}
+
+Lock::~Lock()
+{
+    DeleteCriticalSection(static_cast<CRITICAL_SECTION *>(lock_));
+    delete static_cast<CRITICAL_SECTION *>(lock_);
+}
+
+void Lock::take()
+{
+    EnterCriticalSection(static_cast<CRITICAL_SECTION *>(lock_));
+}
+
+void Lock::give()
+{
+    LeaveCriticalSection(static_cast<CRITICAL_SECTION *>(lock_));
+}
+
+void runThreads(unsigned count, const std::function<void()> &work)
+{
+    std::vector<HANDLE> threads;
+    for (unsigned i = 0; i < count; i++) {
+        HANDLE thread = CreateThread(nullptr, 0, threadWork,
+                                     const_cast<std::function<void()> *>(&work), 0, nullptr);
+        if (thread != nullptr) {
+            threads.push_back(thread);
+        }
+    }
+    if (threads.empty()) {
+        work();
+    }
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+
+SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double deadline)
+{
+    SelfRun run;
+    char self[MAX_PATH * 2];
+    DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self) {
+        return run;
+    }
+    std::string command = quoted(self);
+    for (const std::string &argument : arguments) {
+        command += ' ';
+        command += quoted(argument);
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    PROCESS_INFORMATION process{};
+    spawnLock().take();
+    run.started = CreatePipe(&readEnd, &writeEnd, &inherit, 0) &&
+                  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    if (run.started) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        run.started = CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                     &startup, &process) != 0;
+    }
+    if (writeEnd != nullptr) {
+        CloseHandle(writeEnd);
+    }
+    spawnLock().give();
+    if (!run.started) {
+        if (readEnd != nullptr) {
+            CloseHandle(readEnd);
+        }
+        return run;
+    }
+    CloseHandle(process.hThread);
+    char buffer[65536];
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr)) {
+            break; // the process is gone and everything was read
+        }
+        if (waiting == 0) {
+            if (monotonicSeconds() > deadline) {
+                run.tooLong = true;
+                break;
+            }
+            Sleep(20);
+            continue;
+        }
+        DWORD got = 0;
+        if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0 ||
+            !keep(buffer, got, cap, &run)) {
+            break;
+        }
+    }
+    CloseHandle(readEnd);
+    if (run.tooMuch || run.tooLong) {
+        TerminateProcess(process.hProcess, 1);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    if (code >= 0xC0000000u) { // an NTSTATUS error: ended by an exception
+        run.exception = code;
+    } else {
+        run.exitStatus = static_cast<int>(code);
+    }
+    return run;
+}
+
+bool becomeChild()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    return true;
+}
+
+bool answerParent(const std::string &bytes)
+{
+    return fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && fflush(stdout) == 0;
+}
+
+void crashLikeAFault()
+{
+    TerminateProcess(GetCurrentProcess(), 0xC0000005); // as an access violation ends it
+}
+
+bool blockedReadingInput(int)
+{
+    return false;
+}
+
+#else
+
+namespace {
+
+const char *charsetName(Charset charset)
+{
+    return charset == Charset::gbk ? "GBK" : "UTF-8";
+}
+
+// The descriptor becomeChild keeps for answerParent.
+int parentChannel = -1;
+
+} // namespace
+
+// A converter for each direction, opened once: a long output is decoded
+// one character at a time.
+bool convertText(Charset fromCharset, Charset toCharset, const std::string &text, std::string *out)
+{
+    const char *from = charsetName(fromCharset);
+    const char *to = charsetName(toCharset);
+    // Closed again when the program ends.
+    struct Converters {
+        std::map<std::string, iconv_t> open;
+        ~Converters()
+        {
+            for (auto &[key, converter] : open) {
+                if (converter != reinterpret_cast<iconv_t>(-1)) {
+                    iconv_close(converter);
+                }
+            }
+        }
+    };
+    // One set for each thread: the class check converts on many threads at
+    // once, and an iconv_t holds the state of its conversion.
+    thread_local Converters converters;
+    std::string key = std::string(from) + ">" + to;
+    auto found = converters.open.find(key);
+    if (found == converters.open.end()) {
+        found = converters.open.emplace(key, iconv_open(to, from)).first;
+    }
+    iconv_t converter = found->second;
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    out->clear();
+    std::vector<char> input(text.begin(), text.end());
+    char *inPointer = input.data();
+    size_t inLeft = input.size();
+    bool ok = true;
+    while (inLeft > 0) {
+        char buffer[4096];
+        char *outPointer = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t done = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+        out->append(buffer, static_cast<size_t>(outPointer - buffer));
+        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
+    }
+    return ok;
+}
+
+bool localeIsUtf8()
+{
+    if (setlocale(LC_CTYPE, "") == nullptr) {
+        return false;
+    }
+    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    setlocale(LC_CTYPE, "C");
+    return utf8;
+}
+
+bool outputIsTerminal()
+{
+    return isatty(fileno(stdout)) != 0;
+}
+
+void textStandardOutput()
+{
+}
+
+double monotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+long long availableMemory()
+{
+    FILE *info = fopen("/proc/meminfo", "r");
+    long long kilobytes = 0;
+    char line[256];
+    while (info != nullptr && fgets(line, sizeof line, info) != nullptr) {
+        if (sscanf(line, "MemAvailable: %lld kB", &kilobytes) == 1) {
+            break;
+        }
+    }
+    if (info != nullptr) {
+        fclose(info);
+    }
+    return kilobytes * 1024;
+}
+
+unsigned processorCount()
+{
+    return std::thread::hardware_concurrency();
+}
+
+Lock::Lock() : lock_(new std::mutex)
+{
+}
+
+Lock::~Lock()
+{
+    delete static_cast<std::mutex *>(lock_);
+}
+
+void Lock::take()
+{
+    static_cast<std::mutex *>(lock_)->lock();
+}
+
+void Lock::give()
+{
+    static_cast<std::mutex *>(lock_)->unlock();
+}
+
+void runThreads(unsigned count, const std::function<void()> &work)
+{
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < count; i++) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // the system gives no more threads: those there do the work
+        }
+    }
+    if (threads.empty()) {
+        work();
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+}
+
+SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double deadline)
+{
+    SelfRun run;
+    std::vector<std::string> words = {"selfcheck"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
+        run.error = "pipe: " + std::generic_category().message(errno);
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+    pid_t child = -1;
+    int error = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe[1]);
+    if (error != 0) {
+        close(pipe[0]); // no process can be started (no /proc, say)
+        return run;
+    }
+    run.started = true;
+    char buffer[65536];
+    for (;;) {
+        double left = deadline - monotonicSeconds();
+        pollfd ready = {pipe[0], POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
+            run.tooLong = true;
+            break;
+        }
+        ssize_t got = read(pipe[0], buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0 || !keep(buffer, static_cast<size_t>(got), cap, &run)) {
+            break;
+        }
+    }
+    close(pipe[0]);
+    if (run.tooMuch || run.tooLong) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+        const char *name = sigabbrev_np(run.signal); // unlike strsignal, safe on threads
+        run.signalName = name != nullptr ? name : "?";
+    }
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool becomeChild()
+{
+    // Ends with the process that started it (with the thread that did, which
+    // waits for it). The answer goes out on a descriptor of its own: what
+    // anything else writes to standard output goes to standard error.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    parentChannel = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    return parentChannel >= 0 && dup2(2, 1) >= 0;
+}
+
+bool answerParent(const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(parentChannel, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return close(parentChannel) == 0;
+}
+
+void crashLikeAFault()
+{
+    signal(SIGSEGV, SIG_DFL);
+    raise(SIGSEGV);
 }
 
 #endif

@@ -1,11 +1,24 @@
-// The few things the self-check needs from the system besides running a
-// program: temporary folders, paths and files.
+// The platform layer: all the self-check needs of the system besides
+// confining a student's program (sandbox.h): files, folders, paths, the
+// checker's own processes and threads, clocks, memory and charsets. Only
+// this layer (and the confinement and the runner beneath it) knows which
+// system it runs on; the rest asks kWindows where the two differ.
 #ifndef SELFCHECK_PLATFORM_H
 #define SELFCHECK_PLATFORM_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace selfcheck {
+
+// The system the checker was built for.
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
 
 // Reads a regular file, at most `cap` bytes of it; *whole (when given)
 // tells whether the file ended within them. A link is not followed, and a
@@ -24,17 +37,108 @@ bool replaceFile(const std::string &path, const std::string &bytes);
 bool makeFolders(const std::string &path);
 bool isRegularFile(const std::string &path);
 bool isFolder(const std::string &path); // a link to a folder counts
+// Makes the one folder (the folder it is in must be there); true when the
+// folder is there afterwards.
+bool makeFolder(const std::string &path);
 // What a folder entry is, its link not followed.
 enum class EntryKind { missing, file, folder, link, other };
 EntryKind entryKind(const std::string &path);
+// The entries of a folder, sorted by name, no link followed: a link is
+// listed as a link, whatever it points to. Empty when it cannot be read.
+struct FolderEntry {
+    std::string name;
+    EntryKind kind = EntryKind::file;
+    bool folder() const
+    {
+        return kind == EntryKind::folder;
+    }
+};
+std::vector<FolderEntry> listFolder(const std::string &path);
 std::string absolutePath(const std::string &path);
 // A new empty folder under the temporary folder, or "" when none can be made.
 std::string makeTemporaryFolder();
 void removeFolder(const std::string &path);
+// Removes what the folder holds, at any depth, and keeps the folder.
+void emptyFolder(const std::string &path);
+// A folder of the checker's alone (Linux: mode 0700); true when made.
+bool makePrivateFolder(const std::string &path);
+// Lets the file be run (Linux: mode 0755; Windows runs any .exe).
+void makeExecutable(const std::string &path);
 // True when running under Wine rather than on Windows itself.
 bool underWine();
 // The folder separator of the host.
 char separator();
+// How a student starts the checker, for the usage texts.
+const char *selfCommand();
+
+// GBK (code page 936) and UTF-8 text converted from one to the other; false
+// (*out then partly filled) for a sequence the source charset does not know.
+// text.h has the self-check's conversions built on it.
+enum class Charset { gbk, utf8 };
+bool convertText(Charset from, Charset to, const std::string &text, std::string *out);
+// Whether the terminal's locale is UTF-8 (never on Windows, whose console
+// gets the checker's GBK).
+bool localeIsUtf8();
+// Whether standard output is a terminal that a line can be rewritten on.
+bool outputIsTerminal();
+// Standard output in text mode: the checker's "\n" reaches a Windows
+// console or file as CR LF.
+void textStandardOutput();
+
+// Seconds from a fixed point, never going back.
+double monotonicSeconds();
+// The memory the machine has free (MemAvailable), 0 when it cannot be told;
+// and its processors.
+long long availableMemory();
+unsigned processorCount();
+
+// A lock between threads (MinGW's threads model has no std::mutex).
+class Lock {
+  public:
+    Lock();
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    void take();
+    void give();
+
+  private:
+    void *lock_;
+};
+
+// Runs `work` on `count` threads and waits for them all; on this thread
+// alone when the system gives none.
+void runThreads(unsigned count, const std::function<void()> &work);
+
+// The checker started again as a process of its own, with `arguments`
+// after its own path, its standard output read here: how a class check
+// runs each program's check, so that whatever goes wrong there is that
+// program's alone.
+struct SelfRun {
+    bool started = false;        // false: no process (*error says why when it was no start at all)
+    std::string error;           // a failure that leaves no other way than to give up the check
+    std::string output;          // what it wrote to its standard output
+    bool tooMuch = false;        // it wrote more than the cap: stopped
+    bool tooLong = false;        // still going at the deadline: stopped
+    int exitStatus = -1;         // when it exited by itself
+    int signal = 0;              // Linux: the signal that ended it
+    std::string signalName;      // its abbreviation (SEGV)
+    unsigned long exception = 0; // Windows: the exception that ended it
+};
+SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double deadline);
+// For the process runSelf started: it ends with the process that started it
+// (where the system can tell it to), and its standard output is kept for
+// answerParent alone, what else is written there going to standard error.
+bool becomeChild();
+bool answerParent(const std::string &bytes);
+// Linux: true when the process sleeps in a read of its standard input
+// (/proc/PID/syscall: read, readv or pread on descriptor 0), as a program
+// does that waits for input; false on Windows, which cannot tell.
+bool blockedReadingInput(int pid);
+
+// Ends this process as a fault of its own would (an access violation, a
+// segmentation fault): for the class check's own test.
+void crashLikeAFault();
 
 } // namespace selfcheck
 

@@ -17,12 +17,6 @@ namespace selfcheck {
 
 namespace {
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
 const char *const kUsage = "用法：--record 标准程序 --exercises 练习文件夹 练习名 [--write]\n";
 
 // Why the run gives no expected result, or "" when it does (GBK).
@@ -138,7 +132,7 @@ bool rewritten(const CaseFile &file, const std::map<std::string, cases::Case> &c
 
 } // namespace
 
-bool recordCall(int argc, char **argv, Console &console, int timeLimit, int *status)
+bool recordCall(int argc, char **argv, Console &console, int *status)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] != "--record") {
@@ -192,34 +186,23 @@ bool recordCall(int argc, char **argv, Console &console, int timeLimit, int *sta
         return true;
     }
     Report report;
-    report.program = name;
-#ifdef _WIN32
-    report.host.windows = true;
-#endif
-    report.timeLimit = timeLimit;
-    report.keepFiles = true;
-    prepareExerciseReport(name, &report);
-    std::string work = makeTemporaryFolder();
-    if (work.empty()) {
-        console.text("无法建立临时文件夹。\n");
-        return true;
-    }
+    report.keepFiles = true; // the files the model leaves are the new expected ones
     std::vector<cases::Case> rows = exercise->rows;
     console.text("用标准程序记录 " + name + " 的期望结果：");
     console.raw(solution);
     console.text("\n");
     console.flush();
     try {
-        Target target = prepareTarget(name, absolutePath(solution), work, &report);
-        runChecks(target, rows, work, &report);
+        if (!checkOne(name, solution, rows, &report)) {
+            console.text("无法建立临时文件夹。\n");
+            return true;
+        }
     } catch (const std::exception &error) {
-        removeFolder(work);
         console.text("自测本身出错：");
         console.raw(error.what());
         console.text("\n");
         return true;
     }
-    removeFolder(work);
     if (!report.built) {
         console.text("标准程序编译失败，用例都没有改：\n");
         printBuildFailure(console, report);

@@ -19,8 +19,8 @@
 namespace selfcheck {
 
 // Handles the arguments when they start with --record; false otherwise.
-// timeLimit is the checker's own limit of a case (seconds).
-bool recordCall(int argc, char **argv, Console &console, int timeLimit, int *status);
+// The model runs as any version is checked (checkOne), with its limits.
+bool recordCall(int argc, char **argv, Console &console, int *status);
 
 } // namespace selfcheck
 

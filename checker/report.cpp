@@ -874,13 +874,6 @@ void appendJsonString(std::string *out, const std::string &utf8)
     *out += '"';
 }
 
-std::string gbkText(const std::string &gbk)
-{
-    std::string utf8;
-    gbkToUtf8(gbk, &utf8);
-    return utf8;
-}
-
 // A program's text in the JSON: UTF-8, its first and last bytes; *left is
 // how many of its bytes were left out between them.
 std::string jsonText(const std::string &bytes, bool utf8, size_t *left)
@@ -933,7 +926,7 @@ void appendJsonLists(std::string *out, const Report &report)
         first = false;
         appendJsonString(out, hint.code);
         *out += ",\"text\":";
-        appendJsonString(out, gbkText(hint.text));
+        appendJsonString(out, utf8Of(hint.text));
         *out += "}";
     }
     *out += "],\"warnings\":[";
@@ -943,7 +936,7 @@ void appendJsonLists(std::string *out, const Report &report)
         first = false;
         appendJsonString(out, warning.code);
         *out += ",\"line\":" + std::to_string(warning.line) + ",\"message\":";
-        appendJsonString(out, gbkText(warning.message));
+        appendJsonString(out, utf8Of(warning.message));
         *out += "}";
     }
     *out += "]";
@@ -1230,7 +1223,7 @@ std::string jsonReport(const Report &report)
         if (report.confinement.empty()) {
             out += "null";
         } else {
-            appendJsonString(&out, gbkText(report.confinement));
+            appendJsonString(&out, utf8Of(report.confinement));
         }
         out += report.memoryCounted ? ",\"memory_counted\":true" : ",\"memory_counted\":false";
     }
@@ -1262,7 +1255,7 @@ std::string jsonReport(const Report &report)
         out += ",\"tier\":";
         out += run.tier == cases::Tier::basic ? "\"basic\"" : "\"robust\"";
         out += ",\"description\":";
-        appendJsonString(&out, gbkText(row.description));
+        appendJsonString(&out, utf8Of(row.description));
         out += std::string(",\"passed\":") + (run.verdict.passed ? "true" : "false");
         out += ",\"cause\":";
         if (run.verdict.passed) {
@@ -1286,7 +1279,7 @@ std::string jsonReport(const Report &report)
         std::string view = sessionView(
             cutBytes(result.output, run.verdict.actualUtf8, sessionSource, 0, &sessionLeft),
             row.input, run.verdict.actualUtf8, result.waitingKnown ? &result.inputPlaces : nullptr);
-        appendJsonString(&out, cutBytes(gbkText(view), true, jsonHead, jsonTail, &left));
+        appendJsonString(&out, cutBytes(utf8Of(view), true, jsonHead, jsonTail, &left));
         out += ",\"notes\":";
         appendJsonList(&out, run.verdict.notes);
         out += ",\"status\":";
@@ -1295,7 +1288,7 @@ std::string jsonReport(const Report &report)
         out += ",\"seconds\":" + fixed(result.seconds, 4);
         if (!run.verdict.passed) {
             out += ",\"message\":";
-            appendJsonString(&out, gbkText(explanation(report, run)));
+            appendJsonString(&out, utf8Of(explanation(report, run)));
         }
         out += "}";
     }

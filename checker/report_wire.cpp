@@ -8,26 +8,55 @@ namespace selfcheck {
 namespace {
 
 // Each field is its length in decimal, a colon and its bytes; numbers are
-// written as decimal text in the same way.
+// written as decimal text in the same way. The Writer and the Reader take
+// the same calls, so that the layout below is written once for both
+// directions.
 class Writer {
   public:
-    void text(const std::string &bytes)
+    void field(const std::string &bytes)
     {
         out_ += std::to_string(bytes.size()) + ":" + bytes;
     }
-    void number(long long value)
+    void field(long long value)
     {
-        text(std::to_string(value));
+        field(std::to_string(value));
     }
-    void flag(bool value)
+    void field(int value)
     {
-        number(value ? 1 : 0);
+        field(static_cast<long long>(value));
     }
-    void real(double value)
+    void field(size_t value)
+    {
+        field(static_cast<long long>(value));
+    }
+    void field(bool value)
+    {
+        field(value ? 1LL : 0LL);
+    }
+    void field(const char *) = delete; // not a flag: a text is a std::string
+    void field(double value)
     {
         char buffer[40];
         snprintf(buffer, sizeof buffer, "%.17g", value);
-        text(buffer);
+        field(std::string(buffer));
+    }
+    template <class... Value> void fields(const Value &...values)
+    {
+        (field(values), ...);
+    }
+    // An enumeration, by its number; `last` is its highest.
+    template <class Enum> void choice(Enum value, Enum last)
+    {
+        static_cast<void>(last);
+        field(static_cast<long long>(value));
+    }
+    // A list: its length, then each item through `each`.
+    template <class Item, class Each> void list(const std::vector<Item> &items, Each each)
+    {
+        field(static_cast<long long>(items.size()));
+        for (const Item &item : items) {
+            each(item);
+        }
     }
     std::string done()
     {
@@ -43,63 +72,78 @@ class Reader {
     explicit Reader(const std::string &bytes) : bytes_(bytes)
     {
     }
-    bool text(std::string *out)
+    void field(std::string &out)
     {
         size_t colon = bytes_.find(':', at_);
         if (!ok_ || colon == std::string::npos || colon == at_ || colon - at_ > 19) {
-            return ok_ = false;
+            ok_ = false;
+            return;
         }
         size_t length = 0;
         for (size_t i = at_; i < colon; i++) {
             if (bytes_[i] < '0' || bytes_[i] > '9') {
-                return ok_ = false;
+                ok_ = false;
+                return;
             }
             length = length * 10 + static_cast<size_t>(bytes_[i] - '0');
         }
         if (length > bytes_.size() - colon - 1) {
-            return ok_ = false;
+            ok_ = false;
+            return;
         }
-        *out = bytes_.substr(colon + 1, length);
+        out = bytes_.substr(colon + 1, length);
         at_ = colon + 1 + length;
-        return true;
     }
-    long long number()
+    void field(long long &value)
     {
-        std::string digits;
-        if (!text(&digits) || digits.empty()) {
-            ok_ = false;
-            return 0;
-        }
-        char *end = nullptr;
-        long long value = strtoll(digits.c_str(), &end, 10);
-        ok_ = ok_ && *end == '\0';
-        return value;
+        parsed(&value, [](const char *text, char **end) { return strtoll(text, end, 10); });
     }
-    bool flag()
+    void field(int &value)
     {
-        return number() != 0;
+        long long number = 0;
+        field(number);
+        value = static_cast<int>(number);
     }
-    double real()
+    void field(size_t &value)
     {
-        std::string digits;
-        if (!text(&digits) || digits.empty()) {
-            ok_ = false;
-            return 0;
-        }
-        char *end = nullptr;
-        double value = strtod(digits.c_str(), &end);
-        ok_ = ok_ && *end == '\0';
-        return value;
+        long long number = 0;
+        field(number);
+        value = static_cast<size_t>(number);
+    }
+    void field(bool &value)
+    {
+        long long number = 0;
+        field(number);
+        value = number != 0;
+    }
+    void field(double &value)
+    {
+        parsed(&value, [](const char *text, char **end) { return strtod(text, end); });
+    }
+    template <class... Value> void fields(Value &...values)
+    {
+        (field(values), ...);
+    }
+    template <class Enum> void choice(Enum &value, Enum last)
+    {
+        long long number = 0;
+        field(number);
+        ok_ = ok_ && number >= 0 && number <= static_cast<long long>(last);
+        value = static_cast<Enum>(number);
     }
     // A count of items that follow, each at least one field long.
-    size_t count()
+    template <class Item, class Each> void list(std::vector<Item> &items, Each each)
     {
-        long long value = number();
-        if (value < 0 || static_cast<unsigned long long>(value) > bytes_.size()) {
+        long long count = 0;
+        field(count);
+        if (count < 0 || static_cast<unsigned long long>(count) > bytes_.size()) {
             ok_ = false;
-            return 0;
         }
-        return static_cast<size_t>(value);
+        for (long long i = 0; i < count && ok_; i++) {
+            Item item{};
+            each(item);
+            items.push_back(item);
+        }
     }
     bool ok() const
     {
@@ -109,12 +153,22 @@ class Reader {
     {
         return at_ == bytes_.size();
     }
-    void fail()
-    {
-        ok_ = false;
-    }
 
   private:
+    // A number field, read with `parse` (strtoll, strtod), which must take
+    // all of it.
+    template <class Number, class Parse> void parsed(Number *value, Parse parse)
+    {
+        std::string digits;
+        field(digits);
+        char *end = nullptr;
+        *value = 0;
+        if (ok_ && !digits.empty()) {
+            *value = parse(digits.c_str(), &end);
+        }
+        ok_ = ok_ && !digits.empty() && *end == '\0';
+    }
+
     const std::string &bytes_;
     size_t at_ = 0;
     bool ok_ = true;
@@ -122,103 +176,43 @@ class Reader {
 
 const char *const kMagic = "selfcheck-report-1";
 
-void writeResult(Writer &out, const runner::Result &result)
+// The layout of a report, for a Writer (R a const Report) and a Reader.
+template <class Wire, class R> void resultFields(Wire &wire, R &result)
 {
-    out.text(result.output);
-    out.text(result.errors);
-    out.number(result.status);
-    out.number(result.signal);
-    out.flag(result.timedOut);
-    out.flag(result.outputLimited);
-    out.number(result.timeLimit);
-    out.real(result.seconds);
-    out.real(result.cpuSeconds);
-    out.number(result.inputRead);
-    out.flag(result.waitingForInput);
-    out.flag(result.waitingKnown);
-    out.number(static_cast<long long>(result.inputPlaces.size()));
-    for (long long place : result.inputPlaces) {
-        out.number(place);
-    }
-    out.flag(result.cutShort);
-    out.flag(result.memoryLimited);
-    out.flag(result.processLimited);
-    out.flag(result.cpuLimited);
-    out.flag(result.stoppedIdle);
-    out.number(result.startError);
+    wire.fields(result.output, result.errors, result.status, result.signal, result.timedOut,
+                result.outputLimited, result.timeLimit, result.seconds, result.cpuSeconds,
+                result.inputRead, result.waitingForInput, result.waitingKnown);
+    wire.list(result.inputPlaces, [&](auto &place) { wire.field(place); });
+    wire.fields(result.cutShort, result.memoryLimited, result.processLimited, result.cpuLimited,
+                result.stoppedIdle, result.startError);
 }
 
-void readResult(Reader &in, runner::Result *result)
+template <class Wire, class V> void verdictFields(Wire &wire, V &verdict)
 {
-    in.text(&result->output);
-    in.text(&result->errors);
-    result->status = static_cast<int>(in.number());
-    result->signal = static_cast<int>(in.number());
-    result->timedOut = in.flag();
-    result->outputLimited = in.flag();
-    result->timeLimit = static_cast<int>(in.number());
-    result->seconds = in.real();
-    result->cpuSeconds = in.real();
-    result->inputRead = in.number();
-    result->waitingForInput = in.flag();
-    result->waitingKnown = in.flag();
-    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
-        result->inputPlaces.push_back(in.number());
-    }
-    result->cutShort = in.flag();
-    result->memoryLimited = in.flag();
-    result->processLimited = in.flag();
-    result->cpuLimited = in.flag();
-    result->stoppedIdle = in.flag();
-    result->startError = static_cast<int>(in.number());
+    wire.fields(verdict.passed, verdict.cause);
+    wire.list(verdict.notes, [&](auto &note) { wire.field(note); });
+    wire.list(verdict.files, [&](auto &problem) {
+        wire.choice(problem.kind, FileProblem::OtherKind);
+        wire.fields(problem.name, problem.expected, problem.actual, problem.actualSize,
+                    problem.offset);
+    });
+    wire.fields(verdict.judged, verdict.actualUtf8);
 }
 
-void writeVerdict(Writer &out, const Verdict &verdict)
+// Everything but the runs.
+template <class Wire, class R> void reportFields(Wire &wire, R &report)
 {
-    out.flag(verdict.passed);
-    out.text(verdict.cause);
-    out.number(static_cast<long long>(verdict.notes.size()));
-    for (const std::string &note : verdict.notes) {
-        out.text(note);
-    }
-    out.number(static_cast<long long>(verdict.files.size()));
-    for (const FileProblem &problem : verdict.files) {
-        out.number(problem.kind);
-        out.text(problem.name);
-        out.text(problem.expected);
-        out.text(problem.actual);
-        out.number(problem.actualSize);
-        out.number(static_cast<long long>(problem.offset));
-    }
-    out.text(verdict.judged);
-    out.flag(verdict.actualUtf8);
-}
-
-void readVerdict(Reader &in, Verdict *verdict)
-{
-    verdict->passed = in.flag();
-    in.text(&verdict->cause);
-    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
-        std::string note;
-        in.text(&note);
-        verdict->notes.push_back(note);
-    }
-    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
-        FileProblem problem;
-        long long kind = in.number();
-        if (kind < FileProblem::Missing || kind > FileProblem::OtherKind) {
-            in.fail();
-        }
-        problem.kind = static_cast<FileProblem::Kind>(kind);
-        in.text(&problem.name);
-        in.text(&problem.expected);
-        in.text(&problem.actual);
-        problem.actualSize = in.number();
-        problem.offset = static_cast<size_t>(in.number());
-        verdict->files.push_back(problem);
-    }
-    in.text(&verdict->judged);
-    verdict->actualUtf8 = in.flag();
+    auto &hints = report.hints;
+    wire.fields(report.program, report.host.windows, report.timeLimit, hints.voidMain, hints.pause,
+                hints.getch, hints.imported, hints.kbhit, hints.system);
+    wire.list(hints.runtimeDlls, [&](auto &dll) { wire.field(dll); });
+    wire.list(hints.warnings,
+              [&](auto &warning) { wire.fields(warning.code, warning.line, warning.message); });
+    auto &limits = report.limits;
+    wire.fields(limits.wallMilliseconds, limits.cpuSeconds, limits.addressSpace, limits.fileSize,
+                limits.openFiles, limits.processes, limits.outputBytes);
+    wire.fields(report.built, report.buildOutput, report.confinementCode, report.confinement,
+                report.memoryCounted);
 }
 
 } // namespace
@@ -226,48 +220,16 @@ void readVerdict(Reader &in, Verdict *verdict)
 std::string encodeReport(const Report &report, const std::vector<cases::Case> &rows)
 {
     Writer out;
-    out.text(kMagic);
-    out.text(report.program);
-    out.flag(report.host.windows);
-    out.number(report.timeLimit);
-    out.flag(report.hints.voidMain);
-    out.flag(report.hints.pause);
-    out.flag(report.hints.getch);
-    out.flag(report.hints.imported);
-    out.flag(report.hints.kbhit);
-    out.flag(report.hints.system);
-    out.number(static_cast<long long>(report.hints.runtimeDlls.size()));
-    for (const std::string &dll : report.hints.runtimeDlls) {
-        out.text(dll);
-    }
-    out.number(static_cast<long long>(report.hints.warnings.size()));
-    for (const SourceWarning &warning : report.hints.warnings) {
-        out.text(warning.code);
-        out.number(warning.line);
-        out.text(warning.message);
-    }
-    const sandbox::Limits &limits = report.limits;
-    for (long long value : {static_cast<long long>(limits.wallMilliseconds),
-                            static_cast<long long>(limits.cpuSeconds), limits.addressSpace,
-                            limits.fileSize, static_cast<long long>(limits.openFiles),
-                            static_cast<long long>(limits.processes), limits.outputBytes}) {
-        out.number(value);
-    }
-    out.flag(report.built);
-    out.text(report.buildOutput);
-    out.text(report.confinementCode);
-    out.text(report.confinement);
-    out.flag(report.memoryCounted);
-    out.number(static_cast<long long>(report.runs.size()));
-    for (const CaseRun &run : report.runs) {
+    out.field(std::string(kMagic));
+    reportFields(out, report);
+    out.list(report.runs, [&](const CaseRun &run) {
         // The row by its place in the rows and its name, which must match.
         long long index = run.row == nullptr ? -1 : static_cast<long long>(run.row - rows.data());
-        out.number(index);
-        out.text(run.row == nullptr ? "" : run.row->name);
-        out.number(run.tier == cases::Tier::basic ? 0 : 1);
-        writeResult(out, run.result);
-        writeVerdict(out, run.verdict);
-    }
+        out.fields(index, run.row == nullptr ? std::string() : run.row->name);
+        out.choice(run.tier, cases::Tier::robust);
+        resultFields(out, run.result);
+        verdictFields(out, run.verdict);
+    });
     return out.done();
 }
 
@@ -275,59 +237,24 @@ bool decodeReport(const std::string &bytes, const std::vector<cases::Case> &rows
 {
     Reader in(bytes);
     std::string magic;
-    if (!in.text(&magic) || magic != kMagic) {
+    in.field(magic);
+    if (!in.ok() || magic != kMagic) {
         return false;
     }
-    in.text(&report->program);
-    report->host.windows = in.flag();
-    report->timeLimit = static_cast<int>(in.number());
-    report->hints.voidMain = in.flag();
-    report->hints.pause = in.flag();
-    report->hints.getch = in.flag();
-    report->hints.imported = in.flag();
-    report->hints.kbhit = in.flag();
-    report->hints.system = in.flag();
-    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
-        std::string dll;
-        in.text(&dll);
-        report->hints.runtimeDlls.push_back(dll);
-    }
-    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
-        SourceWarning warning;
-        in.text(&warning.code);
-        warning.line = static_cast<int>(in.number());
-        in.text(&warning.message);
-        report->hints.warnings.push_back(warning);
-    }
-    sandbox::Limits &limits = report->limits;
-    limits.wallMilliseconds = static_cast<int>(in.number());
-    limits.cpuSeconds = static_cast<int>(in.number());
-    limits.addressSpace = in.number();
-    limits.fileSize = in.number();
-    limits.openFiles = static_cast<int>(in.number());
-    limits.processes = static_cast<int>(in.number());
-    limits.outputBytes = in.number();
-    report->built = in.flag();
-    in.text(&report->buildOutput);
-    in.text(&report->confinementCode);
-    in.text(&report->confinement);
-    report->memoryCounted = in.flag();
-    for (size_t i = 0, n = in.count(); i < n && in.ok(); i++) {
-        CaseRun run;
-        long long index = in.number();
+    reportFields(in, *report);
+    bool known = true;
+    in.list(report->runs, [&](CaseRun &run) {
+        long long index = -1;
         std::string name;
-        in.text(&name);
-        if (index < 0 || static_cast<size_t>(index) >= rows.size() ||
-            rows[static_cast<size_t>(index)].name != name) {
-            return false;
-        }
-        run.row = &rows[static_cast<size_t>(index)];
-        run.tier = in.number() == 0 ? cases::Tier::basic : cases::Tier::robust;
-        readResult(in, &run.result);
-        readVerdict(in, &run.verdict);
-        report->runs.push_back(run);
-    }
-    return in.ok() && in.atEnd();
+        in.fields(index, name);
+        known = known && index >= 0 && static_cast<size_t>(index) < rows.size() &&
+                rows[static_cast<size_t>(index)].name == name;
+        run.row = known ? &rows[static_cast<size_t>(index)] : nullptr;
+        in.choice(run.tier, cases::Tier::robust);
+        resultFields(in, run.result);
+        verdictFields(in, run.verdict);
+    });
+    return known && in.ok() && in.atEnd();
 }
 
 } // namespace selfcheck

@@ -3,13 +3,14 @@
 // sees the file system read-only except its own work folder, has no
 // network, its own process-ID namespace and session, and dies with the
 // checker. On Windows each run goes into a Job Object with limits on
-// memory, processes and time.
+// memory, processes and time (batch_windows.cpp, through the runner).
 //
-// One sandbox start runs a whole batch (the build and every case of one
-// program): the checker writes the batch into the work folder and starts
-// its own binary inside the sandbox as the executor, which gives each run
-// a sandbox of its own, nested inside, holding only the run's own folder
-// and the files it may read; the outcomes come back through pipes, out of
+// Both take a whole batch (the build and every case of one program) and
+// give an Outcome for each run. On Linux one sandbox start runs the batch:
+// the checker writes the batch into the work folder and starts its own
+// binary inside the sandbox as the executor, which gives each run a
+// sandbox of its own, nested inside, holding only the run's own folder and
+// the files it may read; the outcomes come back through pipes, out of
 // every run's reach.
 #ifndef SELFCHECK_SANDBOX_H
 #define SELFCHECK_SANDBOX_H
@@ -20,9 +21,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
 #include "runner/runner.h"
-#endif
 
 namespace sandbox {
 
@@ -49,7 +48,8 @@ struct Limits {
 };
 
 // What the runner saw of one finished run: facts only. Which cause they
-// make is the judge's (classify() below, and selfcheck::judge for a case).
+// make is the judge's (selfcheck::judge, which asks classify() below
+// whether a limit stopped it).
 struct Outcome {
     bool started = false;             // false: skipped, or the program could not start
     int exitStatus = -1;              // when it exited by itself
@@ -80,15 +80,21 @@ struct Outcome {
     // typed, that is, how much it had written when it waited for the line.
     std::vector<long long> inputPlaces{};
     std::string error{}; // why it did not start
-    // Linux: a cgroup counted all its memory (tmpfs and memfd pages too),
-    // so that a run at that limit has allocationFailed set.
+    // A limit counted all its memory (Linux: a cgroup, tmpfs and memfd
+    // pages too; Windows: the job), so that a run at that limit has
+    // allocationFailed set.
     bool memoryCounted = false;
+    // Windows: stopped for using no processor time for the batch's
+    // idleStopSeconds (it waits for a key), and the system's error code of
+    // a program that could not be started (its exit status is then 127).
+    bool stoppedIdle = false;
+    int startError = 0;
 };
 
-// How the run ended, as a cause code, or nullptr when it ended by itself
-// (its output, status and files are then compared). This is the judge's
-// first step; selfcheck::judge takes its answer for every case.
-// The limits are told apart from a plain crash by what the runner saw:
+// The limit that stopped the run, as a cause code, or nullptr when no limit
+// did (whether it then crashed or ended by itself, and how its output,
+// status and files compare, is selfcheck::judge's, which takes this answer
+// first for every case). The limits are told apart by what the runner saw:
 // - memory-limit: the run failed (signal, exception or non-zero status) and
 //   either an allocation failed, or its address space had reached half of
 //   the limit (a failed malloc ends in a segfault or an abort, and a
@@ -104,9 +110,6 @@ struct Outcome {
 //   asking again at the end of input.
 inline const char *classify(const Outcome &run, const Limits &limits)
 {
-    if (!run.started) {
-        return nullptr;
-    }
     bool failed = run.signal != 0 || run.exception != 0 || run.exitStatus != 0;
     if (run.processLimitMessage ||
         (limits.processes > 0 && run.processesAtEnd >= limits.processes)) {
@@ -127,9 +130,6 @@ inline const char *classify(const Outcome &run, const Limits &limits)
                                         : run.hasInput && !run.cpuTimeUsedUp && run.inputSize > 0 &&
                                               run.inputOffset >= run.inputSize;
         return waiting ? kTimeoutWaitingInput : kTimeoutRunning;
-    }
-    if (run.signal != 0 || run.exception != 0) {
-        return kCrash;
     }
     return nullptr;
 }
@@ -152,18 +152,20 @@ struct Run {
     bool typedInput = false;
     bool inputEnds = true; // typed input ends (EOF) after its last line; false: stays open
     // The processor time it gets once two runs before it in the batch ran
-    // out of theirs (0: no shorter limit).
+    // out of theirs (0: no shorter limit), and on Windows, where the job's
+    // limit is the wall clock, the wall-clock time it then gets.
     int shortCpuMilliseconds = 0;
+    int shortWallMilliseconds = 0;
     std::string stdoutFile{}; // its standard output, outside every run's folder
     std::string stderrFile{}; // empty: standard error is dropped
     Limits limits;
-    bool stopOnFailure = false; // a build: skip the rest when it fails
+    bool stopOnFailure = false; // a build: skip the rest when it fails (Windows: the compiler)
     // Traced (ptrace) to read its peak address space as it exits. Off for a
     // program that must trace its own processes, as Wine's server does.
     bool watchMemory = true;
 };
 
-enum class Confinement { sandbox, limitsOnly };
+enum class Confinement { sandbox, limitsOnly, jobObject };
 
 struct Batch {
     std::string workDir{};               // a fresh folder of this batch
@@ -174,7 +176,28 @@ struct Batch {
     // Called with each run's outcome as soon as it is known, in order, and
     // before runBatch returns (so a report can show each case as it ends).
     std::function<void(size_t index, const Outcome &outcome)> onOutcome{};
+    // Windows: the seconds without processor use after which a run is
+    // stopped as waiting for a key, given how many runs were stopped so
+    // before (0 or none: never). Asked before each run, so that it sees
+    // what the build's outcome told.
+    std::function<double(int stoppedSoFar)> idleStopSeconds{};
 };
+
+// Runs every run of the batch, one after another, confined, each outcome
+// given to onOutcome as it is known (*used says how the runs were
+// confined). Every process a run leaves behind is killed before the next
+// one starts. Linux: inside one sandbox when it is available and otherwise
+// with the limits alone (*why then holds the reason for noSandboxNotice);
+// whether bubblewrap works is known from what the sandbox says before any
+// run starts: when it cannot be set up and it has never worked in this
+// process (no probe said so), the batch runs with the limits alone; once
+// it has worked, a sandbox that fails is an error. The work folder becomes
+// the checker's alone (0700, its files the owner's only). Windows: each run
+// in a Job Object of the runner (the build in the compiler's own job);
+// under Wine a run that never got going is tried once more. False when the
+// batch could not be run (*why says why); outcomes are then missing.
+bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used,
+              std::string *why);
 
 // The texts the checker shows, in UTF-8 whatever the execution charset.
 inline const char *utf8(const char8_t *text) noexcept
@@ -188,22 +211,26 @@ std::string noSandboxNotice(const std::string &why);
 inline const char *const kJobObjectNotice =
     utf8(u8"Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络");
 
-#ifdef _WIN32
-// What a run through the runner's Job Object came to, in the terms of the
-// Linux executor's outcome: its exit code or the exception that ended it,
-// and the limits the job (or the program's runtime) reported.
-Outcome outcomeOf(const runner::Result &result);
+namespace runlimits {
+// The most memory one program's check may take (its build at its limit,
+// what it keeps besides), for as many checks at once as the free memory
+// holds.
+long long memoryPerJob();
+} // namespace runlimits
 
-// The limits classify() judges such a run by: only what the job reported
-// counts, since the job keeps its own memory and process limits and has
-// no file-size limit.
-inline Limits jobLimits()
-{
-    Limits limits;
-    limits.addressSpace = 0;
-    limits.processes = 0;
-    return limits;
-}
+// The executor: the checker's main() calls executorMain first when
+// isExecutorCall says the process was started to run a batch (never on
+// Windows, where the runs need no executor).
+bool isExecutorCall(int argc, char **argv);
+int executorMain(int argc, char **argv);
+
+// Whether the students' programs can run with all the confinement this
+// system has (confinementReady): on Linux the sandbox, unless the teacher
+// switched it off (*why then says why not, in Chinese); on Windows the job,
+// always.
+#ifdef _WIN32
+bool confinementReady(std::string *why);
+
 #else
 // Whether bubblewrap can start a sandbox here, found out once for the
 // process by a probe start before any student's program runs (safe from
@@ -225,23 +252,10 @@ std::vector<std::string> bwrapArguments(const std::string &workDir,
 // limit must leave room for besides the run's own.
 bool applyLimits(const Limits &limits, int otherProcesses);
 
-// Runs every run of the batch, one after another, inside one sandbox when
-// it is available and otherwise with the limits alone (*used says which;
-// *why then holds the reason for noSandboxNotice). Every process a run
-// leaves behind is killed before the next one starts. Whether bubblewrap
-// works is known from what the sandbox says before any run starts: when
-// it cannot be set up and it has never worked in this process (no probe
-// said so), the batch runs with the limits alone; once it has worked, a
-// sandbox that fails is an error. False when the batch could not be run
-// (*why says why); outcomes are then missing. The work folder becomes the
-// checker's alone (0700, its files the owner's only).
-bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used,
-              std::string *why);
-
-// The executor: the checker's main() calls executorMain first when
-// isExecutorCall says the process was started to run a batch.
-bool isExecutorCall(int argc, char **argv);
-int executorMain(int argc, char **argv);
+inline bool confinementReady(std::string *why)
+{
+    return sandboxAvailable(why) || sandboxSwitchedOff();
+}
 #endif
 
 } // namespace sandbox

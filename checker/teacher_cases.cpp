@@ -12,12 +12,6 @@ namespace selfcheck {
 
 namespace {
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
 std::string crlf(const std::string &text)
 {
     std::string out;
@@ -415,7 +409,11 @@ withTeacherCases(const std::string &program,
 bool loadTeacherCases(const std::string &folder,
                       std::map<std::string, std::vector<cases::Case>> *cases, std::string *problem)
 {
-    for (const std::string &file : filesIn(folder)) {
+    for (const FolderEntry &entry : listFolder(folder)) {
+        const std::string &file = entry.name;
+        if (entry.folder()) {
+            continue;
+        }
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0) {
             continue;
         }

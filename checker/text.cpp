@@ -1,117 +1,14 @@
 #include "text.h"
 
+#include "platform.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <iconv.h>
-#include <map>
-#endif
-
 namespace selfcheck {
 
 namespace {
-
-#ifdef _WIN32
-
-const UINT gbkCodePage = 936;
-
-bool toWide(UINT codePage, const std::string &text, std::wstring *wide)
-{
-    wide->clear();
-    if (text.empty()) {
-        return true;
-    }
-    int size = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return false;
-    }
-    wide->resize(static_cast<size_t>(length));
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, wide->data(), length);
-    return true;
-}
-
-bool fromWide(UINT codePage, const std::wstring &wide, std::string *out)
-{
-    out->clear();
-    if (wide.empty()) {
-        return true;
-    }
-    BOOL lost = FALSE;
-    int size = static_cast<int>(wide.size());
-    BOOL *lostFlag = codePage == CP_UTF8 ? nullptr : &lost;
-    int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, lostFlag);
-    if (length <= 0 || lost) {
-        return false;
-    }
-    out->resize(static_cast<size_t>(length));
-    WideCharToMultiByte(codePage, 0, wide.data(), size, out->data(), length, nullptr, nullptr);
-    return true;
-}
-
-bool convert(UINT from, UINT to, const std::string &text, std::string *out)
-{
-    std::wstring wide;
-    return toWide(from, text, &wide) && fromWide(to, wide, out);
-}
-
-#else
-
-// A converter for each direction, opened once: a long output is decoded
-// one character at a time.
-bool convert(const char *from, const char *to, const std::string &text, std::string *out)
-{
-    // Closed again when the program ends.
-    struct Converters {
-        std::map<std::string, iconv_t> open;
-        ~Converters()
-        {
-            for (auto &[key, converter] : open) {
-                if (converter != reinterpret_cast<iconv_t>(-1)) {
-                    iconv_close(converter);
-                }
-            }
-        }
-    };
-    // One set for each thread: the class check converts on many threads at
-    // once, and an iconv_t holds the state of its conversion.
-    thread_local Converters converters;
-    std::string key = std::string(from) + ">" + to;
-    auto found = converters.open.find(key);
-    if (found == converters.open.end()) {
-        found = converters.open.emplace(key, iconv_open(to, from)).first;
-    }
-    iconv_t converter = found->second;
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    out->clear();
-    std::vector<char> input(text.begin(), text.end());
-    char *inPointer = input.data();
-    size_t inLeft = input.size();
-    bool ok = true;
-    while (inLeft > 0) {
-        char buffer[4096];
-        char *outPointer = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t done = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
-        out->append(buffer, static_cast<size_t>(outPointer - buffer));
-        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-            ok = false;
-            break;
-        }
-    }
-    return ok;
-}
-
-#endif
 
 bool isLead(unsigned char c)
 {
@@ -187,27 +84,27 @@ size_t gbkCharLength(const std::string &text, size_t at)
     return 1;
 }
 
-#ifdef _WIN32
 bool gbkToUtf8(const std::string &gbk, std::string *out)
 {
-    return convert(gbkCodePage, CP_UTF8, gbk, out);
+    return convertText(Charset::gbk, Charset::utf8, gbk, out);
 }
 
 bool utf8ToGbk(const std::string &utf8, std::string *out)
 {
-    return convert(CP_UTF8, gbkCodePage, utf8, out);
-}
-#else
-bool gbkToUtf8(const std::string &gbk, std::string *out)
-{
-    return convert("GBK", "UTF-8", gbk, out);
+    return convertText(Charset::utf8, Charset::gbk, utf8, out);
 }
 
-bool utf8ToGbk(const std::string &utf8, std::string *out)
+std::string gbkOf(const std::string &utf8)
 {
-    return convert("UTF-8", "GBK", utf8, out);
+    std::string gbk;
+    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
 }
-#endif
+
+std::string utf8Of(const std::string &gbk)
+{
+    std::string utf8;
+    return gbkToUtf8(gbk, &utf8) ? utf8 : gbk;
+}
 
 bool isMultibyteUtf8(const std::string &text)
 {

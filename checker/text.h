@@ -17,6 +17,10 @@ size_t gbkCharLength(const std::string &text, size_t at);
 // filled) when the text has a sequence the source encoding does not know.
 bool gbkToUtf8(const std::string &gbk, std::string *out);
 bool utf8ToGbk(const std::string &utf8, std::string *out);
+// The same as a value: the text converted, or the text unchanged when it
+// does not convert (a teacher's file saved as GBK is then shown as it is).
+std::string gbkOf(const std::string &utf8);
+std::string utf8Of(const std::string &gbk);
 
 // True for well-formed UTF-8 that has at least one character beyond ASCII.
 bool isMultibyteUtf8(const std::string &text);

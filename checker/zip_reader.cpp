@@ -65,12 +65,6 @@ std::string megabytes(unsigned long long bytes)
     return std::to_string((bytes + (1ULL << 20) - 1) >> 20) + " MB";
 }
 
-std::string gbkOf(const std::string &utf8)
-{
-    std::string gbk;
-    return utf8ToGbk(utf8, &gbk) ? gbk : utf8;
-}
-
 // The entry's name as UTF-8 with "/" between its parts; false when it has
 // no reading.
 bool decodeName(const std::string &raw, bool utf8Flag, std::string *name)

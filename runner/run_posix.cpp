@@ -3,6 +3,8 @@
 // program keeps its output open.
 #include "runner/runner.h"
 
+#include "checker/platform.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,7 +14,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <iconv.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -20,7 +21,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace runner {
@@ -52,60 +52,11 @@ int removeEntry(const char *path, const struct stat *, int, struct FTW *)
 
 double now()
 {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return selfcheck::monotonicSeconds();
 }
 
 // Output beyond this is a runaway program, not a result.
 const size_t defaultOutputLimit = 256u << 20;
-
-void setLimit(int resource, rlim_t value)
-{
-    rlimit limit{value, value};
-    setrlimit(resource, &limit);
-}
-
-// Bounds for a program that is not the project's own, set in the child
-// between fork and exec: CPU time a little beyond the time limit, memory,
-// file size and processes. Wine reserves a large address space of its own,
-// so a program started through a launcher gets no address-space limit.
-void confineChild(int seconds, bool launched, bool fileSizeSet)
-{
-    setLimit(RLIMIT_CPU, static_cast<rlim_t>(seconds) + 1);
-    if (!launched) {
-        setLimit(RLIMIT_AS, rlim_t(1) << 30);
-    }
-    if (!fileSizeSet) {
-        setLimit(RLIMIT_FSIZE, rlim_t(64) << 20);
-    }
-    setLimit(RLIMIT_NPROC, 512);
-    setLimit(RLIMIT_CORE, 0);
-}
-
-// True when the process sleeps in a read of its standard input
-// (/proc/PID/syscall: read, readv or pread on descriptor 0).
-bool blockedReadingInput(pid_t pid)
-{
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/syscall", pid);
-    FILE *file = fopen(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    long number = -1;
-    unsigned long fd = 1;
-    int got = fscanf(file, "%ld %lx", &number, &fd);
-    fclose(file);
-#if defined(__x86_64__)
-    bool reading = number == 0 || number == 17 || number == 19;
-#elif defined(__aarch64__)
-    bool reading = number == 63 || number == 65 || number == 67;
-#else
-    bool reading = false;
-#endif
-    return got == 2 && reading && fd == 0;
-}
 
 int queuedIn(int fd)
 {
@@ -170,21 +121,11 @@ Entry fileEntry(const std::string &path, const struct stat &listed, const ListLi
         entry.size = static_cast<long long>(listed.st_size);
         return entry;
     }
-    char buffer[65536];
-    unsigned long long hash = cases::hashBytes(nullptr, 0);
-    long long total = 0;
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        size_t room = limits.fileBytes - std::min(limits.fileBytes, entry.bytes.size());
-        entry.bytes.append(buffer, std::min(room, static_cast<size_t>(got)));
-        hash = cases::hashBytes(buffer, static_cast<size_t>(got), hash);
-        total += got;
-    }
+    entry = readEntry(limits, [fd](char *buffer, size_t size) {
+        ssize_t got = read(fd, buffer, size);
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    });
     close(fd);
-    if (static_cast<size_t>(total) > entry.bytes.size()) {
-        entry.size = total;
-        entry.hash = hash;
-    }
     return entry;
 }
 
@@ -301,11 +242,14 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/course-run-XXXXXX";
     std::vector<char> dirName(pattern.begin(), pattern.end());
     dirName.push_back('\0');
-    if (mkdtemp(dirName.data()) == nullptr) {
+    bool own = setup.folder.empty();
+    if (own && mkdtemp(dirName.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary directory");
     }
-    std::string dir = dirName.data();
-    placeFiles(dir, before);
+    std::string dir = own ? std::string(dirName.data()) : setup.folder;
+    if (own) {
+        placeFiles(dir, before);
+    }
     if (setup.prepare) {
         setup.prepare(dir);
     }
@@ -368,11 +312,6 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         if (chdir(dir.c_str()) != 0) {
             _exit(126);
         }
-        if (setup.confine) {
-            confineChild(setup.timeoutSeconds > 0 ? setup.timeoutSeconds
-                                                  : settings().timeoutSeconds,
-                         !settings().launcher.empty(), setup.fileSizeLimit >= 0);
-        }
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -414,7 +353,7 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
                 inWritten += static_cast<size_t>(put);
             }
             bool waiting = !ended && inWritten == input.size() && queuedIn(inFd) == 0 &&
-                           blockedReadingInput(child);
+                           selfcheck::blockedReadingInput(child);
             if (!waiting) {
                 waitingSince = -1;
             } else if (waitingSince < 0) {
@@ -495,72 +434,13 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         result.signal = WTERMSIG(waitStatus);
         result.status = 128 + result.signal;
     }
-    if (setup.listFiles) {
-        result.files = listFiles(dir, setup.listLimits);
-    }
-    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    return result;
-}
-
-std::string visible(const std::string &gbk)
-{
-    std::string out;
-    iconv_t converter = iconv_open("UTF-8", "GBK");
-    size_t i = 0;
-    while (i < gbk.size()) {
-        unsigned char c = static_cast<unsigned char>(gbk[i]);
-        char hex[8];
-        if (c == '\n') {
-            out += "\\n\n";
-            i++;
-        } else if (c == '\t') {
-            out += "\\t";
-            i++;
-        } else if (c == '\r') {
-            out += "\\r";
-            i++;
-        } else if (c == ' ') {
-            size_t end = gbk.find_first_not_of(' ', i);
-            bool trailing = end == std::string::npos || gbk[end] == '\n' || gbk[end] == '\r';
-            size_t stop = end == std::string::npos ? gbk.size() : end;
-            for (; i < stop; i++) {
-                out += trailing ? "\xC2\xB7" : " "; // a middle dot marks a trailing space
-            }
-        } else if (c < 0x20 || c == 0x7F) {
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-            i++;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            i++;
-        } else {
-            // One GBK character is two bytes; anything else is shown in hex.
-            char in[2] = {gbk[i], i + 1 < gbk.size() ? gbk[i + 1] : '\0'};
-            char converted[8];
-            char *inPointer = in;
-            char *outPointer = converted;
-            size_t inLeft = i + 1 < gbk.size() ? 2 : 1;
-            size_t outLeft = sizeof converted;
-            if (converter != reinterpret_cast<iconv_t>(-1) &&
-                iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
-                    static_cast<size_t>(-1) &&
-                inLeft == 0) {
-                out.append(converted, static_cast<size_t>(outPointer - converted));
-                i += 2;
-            } else {
-                snprintf(hex, sizeof hex, "\\x%02X", c);
-                out += hex;
-                i++;
-            }
-            if (converter != reinterpret_cast<iconv_t>(-1)) {
-                iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            }
+    if (own) {
+        if (setup.listFiles) {
+            result.files = listFiles(dir, setup.listLimits);
         }
+        nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
-    if (converter != reinterpret_cast<iconv_t>(-1)) {
-        iconv_close(converter);
-    }
-    return out;
+    return result;
 }
 
 } // namespace runner

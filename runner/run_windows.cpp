@@ -9,6 +9,8 @@
 // started when the job is closed.
 #include "runner/runner.h"
 
+#include "checker/platform.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -59,6 +61,8 @@ void writeFile(const std::string &path, const std::string &bytes)
     }
 }
 
+} // namespace
+
 void placeFiles(const std::string &dir, const Files &files)
 {
     for (const auto &[name, entry] : files) {
@@ -75,30 +79,7 @@ void placeFiles(const std::string &dir, const Files &files)
     }
 }
 
-// Lists the folder and removes what it holds (one level of folders deep,
-// as the programs make no deeper ones; a deeper tree is removed as well).
-void removeTree(const std::string &dir)
-{
-    WIN32_FIND_DATAA item;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &item);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = item.cFileName;
-            if (name == "." || name == "..") {
-                continue;
-            }
-            std::string path = dir + "\\" + name;
-            if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(path);
-            } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(search, &item));
-        FindClose(search);
-    }
-    RemoveDirectoryA(dir.c_str());
-}
+namespace {
 
 // A file's first fileBytes bytes, and beyond them its size and the hash of
 // all of it; a file whose content is not wanted keeps only its size.
@@ -117,23 +98,15 @@ Entry fileEntry(const std::string &path, const WIN32_FIND_DATAA &item, const Lis
         entry.size = listedSize;
         return entry;
     }
-    char buffer[65536];
-    unsigned long long hash = cases::hashBytes(nullptr, 0);
-    long long total = 0;
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        size_t room = limits.fileBytes - std::min(limits.fileBytes, entry.bytes.size());
-        entry.bytes.append(buffer, std::min(room, static_cast<size_t>(got)));
-        hash = cases::hashBytes(buffer, got, hash);
-        total += got;
-    }
+    entry = readEntry(limits, [file](char *buffer, size_t size) {
+        DWORD got = 0;
+        return ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr) ? size_t(got) : 0;
+    });
     CloseHandle(file);
-    if (static_cast<size_t>(total) > entry.bytes.size()) {
-        entry.size = total;
-        entry.hash = hash;
-    }
     return entry;
 }
+
+} // namespace
 
 Files listFiles(const std::string &dir, const ListLimits &limits)
 {
@@ -163,6 +136,8 @@ Files listFiles(const std::string &dir, const ListLimits &limits)
     FindClose(search);
     return files;
 }
+
+namespace {
 
 struct Reader {
     HANDLE pipe = nullptr;
@@ -202,10 +177,7 @@ void finishReader(HANDLE thread, HANDLE pipe)
 
 double now()
 {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return selfcheck::monotonicSeconds();
 }
 
 double seconds100ns(const FILETIME &time)
@@ -461,11 +433,14 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     const int seconds = setup.timeoutSeconds > 0 ? setup.timeoutSeconds : settings().timeoutSeconds;
     const size_t outputLimit = setup.outputLimit > 0 ? setup.outputLimit : size_t(256) << 20;
     Result result;
-    std::string dir = freshName("course-run");
-    if (!CreateDirectoryA(dir.c_str(), nullptr)) {
-        throw std::runtime_error("cannot make " + dir);
+    bool own = setup.folder.empty();
+    std::string dir = own ? freshName("course-run") : setup.folder;
+    if (own) {
+        if (!CreateDirectoryA(dir.c_str(), nullptr)) {
+            throw std::runtime_error("cannot make " + dir);
+        }
+        placeFiles(dir, before);
     }
-    placeFiles(dir, before);
 
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     std::string inputPath = freshName("course-input");
@@ -513,7 +488,9 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
         if (port != nullptr) {
             CloseHandle(port);
         }
-        removeTree(dir);
+        if (own) {
+            selfcheck::removeFolder(dir);
+        }
         result.status = 127;
         return result;
     }
@@ -570,8 +547,10 @@ Result runPath(const std::string &path, const std::string &input, const Files &b
     DeleteFileA(inputPath.c_str());
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    result.files = listFiles(dir, setup.listLimits);
-    removeTree(dir);
+    if (own) {
+        result.files = listFiles(dir, setup.listLimits);
+        selfcheck::removeFolder(dir);
+    }
     return result;
 }
 

@@ -1,5 +1,9 @@
 #include "runner/runner.h"
 
+#include "checker/text.h"
+
+#include <algorithm>
+
 namespace runner {
 
 Settings &settings()
@@ -21,6 +25,32 @@ std::string consoleText(const std::string &text)
         converted += c;
     }
     return converted;
+}
+
+Entry readEntry(const ListLimits &limits,
+                const std::function<size_t(char *buffer, size_t size)> &read)
+{
+    Entry entry;
+    char buffer[65536];
+    unsigned long long hash = cases::hashBytes(nullptr, 0);
+    long long total = 0;
+    size_t got;
+    while ((got = read(buffer, sizeof buffer)) > 0) {
+        size_t room = limits.fileBytes - std::min(limits.fileBytes, entry.bytes.size());
+        entry.bytes.append(buffer, std::min(room, got));
+        hash = cases::hashBytes(buffer, got, hash);
+        total += static_cast<long long>(got);
+    }
+    if (static_cast<size_t>(total) > entry.bytes.size()) {
+        entry.size = total;
+        entry.hash = hash;
+    }
+    return entry;
+}
+
+std::string visible(const std::string &gbk)
+{
+    return selfcheck::utf8Of(selfcheck::visibleGbk(gbk));
 }
 
 std::vector<std::string> consoleLines(const std::string &output)

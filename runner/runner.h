@@ -75,14 +75,19 @@ struct Setup {
     bool listFiles = true;                                 // false: Result::files stays empty
     ListLimits listLimits{}; // how much of the folder Result::files reads back
     size_t outputLimit = 0;  // bytes of output before the program is stopped; 0: 256 MB
-    // Limits for a program that is not the project's own: CPU time, memory,
-    // file size and processes.
+    // Windows: a Job Object that limits a program that is not the
+    // project's own: its processor time, memory and processes. (On Linux
+    // the self-check confines its runs in the sandbox, not here.)
     bool confine = false;
     std::vector<std::string> arguments{}; // the program's command-line arguments
     // Windows: stop the program once it has used no processor time for this
     // many seconds (it waits for something a file as input never blocks
     // on, such as a key); 0: never.
     double idleStopSeconds = 0;
+    // The folder to run in, made and filled by the caller, which also lists
+    // and removes it (Result::files stays empty); empty: a fresh temporary
+    // folder holding `before`, listed and removed here.
+    std::string folder{};
     // Standard input a pipe that stays open after the input (native only):
     // a program that then waits for more is stopped at once, with
     // Result::waitingForInput set.
@@ -116,17 +121,22 @@ std::string consoleText(const std::string &text);
 // test (cases::consoleLines).
 std::vector<std::string> consoleLines(const std::string &output);
 
-#ifndef _WIN32
 // Places the entries into dir, and lists what a folder holds (a FIFO is
 // not opened, a link not followed), within the limits: how a run's folder
-// is set up and read back.
+// is set up and read back. Windows makes no links or FIFOs (it throws).
 void placeFiles(const std::string &dir, const Files &files);
 Files listFiles(const std::string &dir, const ListLimits &limits = {});
+// How listFiles reads a regular file on either system: `read` fills the
+// buffer and gives how many bytes it got (0 at the end or on an error);
+// the entry keeps the first limits.fileBytes of them, and beyond them the
+// file's size and the hash of all of it.
+Entry readEntry(const ListLimits &limits,
+                const std::function<size_t(char *buffer, size_t size)> &read);
 
 // GBK bytes as readable UTF-8 text, with tabs, CRs, other control bytes,
-// trailing spaces and undecodable bytes made visible.
+// trailing spaces and undecodable bytes made visible (the marks of
+// selfcheck::visibleGbk).
 std::string visible(const std::string &gbk);
-#endif
 
 } // namespace runner
 

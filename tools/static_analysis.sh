@@ -52,9 +52,9 @@ export -f tidy_checker
 export mingw_include
 {
     for source in "${checker_sources[@]}"; do
-        [ "$source" != checker/sandbox_windows.cpp ] && echo "$source linux"
+        [ "$source" != checker/batch_windows.cpp ] && echo "$source linux"
         if [ -n "$mingw_include" ] && [ "$source" != checker/sandbox_linux.cpp ] &&
-            grep -q '_WIN32' "$source"; then
+            { [[ $source == *_windows.cpp ]] || grep -q '_WIN32' "$source"; }; then
             echo "$source windows"
         fi
     done

@@ -54,4 +54,20 @@ status=$?
     fail "a broken case file: exit status $status" "$output"
 output=$("$selfcheck" --class class --cases bad)
 [ $? = 2 ] || fail "a broken case file in the class check was taken" "$output"
+
+# A key the case format does not have, and known keys with a value they
+# cannot take, each told with its file and line.
+while IFS='|' read -r lines message; do
+    rm -rf bad && mkdir bad
+    printf '%b' "$lines" > bad/wrong.txt
+    output=$(LANG=C.UTF-8 "$selfcheck" route_demo "$root/intro/route_demo.cpp" --cases bad)
+    status=$?
+    { [ $status = 2 ] && [ "$output" = "教师用例有误：wrong.txt：$message" ]; } ||
+        fail "$lines: exit status $status, not: $message" "$output"
+done << 'TABLE'
+program: route_demo\ntier: hard\n|第 2 行：“tier”的值“hard”不对
+program: route_demo\ndescription: x\ntier:\n|第 3 行：“tier”的值“”不对
+program: route_demo\nlevel: basic\n|第 2 行：不认识的“level”
+program: route_demo\nstatus: 3x\n|第 2 行：“status”的值“3x”不对
+TABLE
 exit $failed

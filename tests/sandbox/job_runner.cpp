@@ -3,6 +3,7 @@
 //   job_runner SECONDS PROGRAM [ARGUMENT...]
 // The program's standard input is empty; its output goes to child.out in
 // the current folder.
+#include "checker/classify.h"
 #include "checker/sandbox.h"
 #include "runner/runner.h"
 
@@ -31,8 +32,10 @@ int main(int argc, char **argv)
         printf("error=child.out\n");
         return 1;
     }
-    sandbox::Outcome outcome = sandbox::outcomeOf(result);
-    const char *cause = sandbox::classify(outcome, sandbox::jobLimits());
+    selfcheck::Host windows;
+    windows.windows = true;
+    sandbox::Outcome outcome = selfcheck::factsOf(result, windows);
+    const char *cause = sandbox::classify(outcome, sandbox::Limits{});
     bool badAlloc = result.errors.find("std::bad_alloc") != std::string::npos;
     size_t largestFile = 0; // of those the program left in its folder
     for (const auto &[name, entry] : result.files) {

@@ -652,8 +652,9 @@ sandbox::Outcome started(sandbox::Outcome outcome)
     return outcome;
 }
 
-// Limits: 256 MB of address space and 16 processes.
-TEST(Classify, TellsTheLimitsFromEachOtherAndFromACrash)
+// Limits: 256 MB of address space and 16 processes. A crash that no limit
+// explains is no limit's (the judge's Judge.TellsACrashFromALimit).
+TEST(Classify, TellsTheLimitsFromEachOther)
 {
     sandbox::Limits limits;
     limits.addressSpace = 256LL << 20;
@@ -664,7 +665,7 @@ TEST(Classify, TellsTheLimitsFromEachOtherAndFromACrash)
         {"wrong_status", started({.exitStatus = 1}), nullptr},
         {"never_started", {.signal = SIGSEGV}, nullptr},
         {"segfault_far_below_limit", started({.signal = SIGSEGV, .peakMemory = half - 4096}),
-         sandbox::kCrash},
+         nullptr},
         {"segfault_at_half_limit", started({.signal = SIGSEGV, .peakMemory = half}),
          sandbox::kMemoryLimit},
         {"abort_after_bad_alloc", started({.signal = SIGABRT, .allocationFailed = true}),
@@ -672,8 +673,7 @@ TEST(Classify, TellsTheLimitsFromEachOtherAndFromACrash)
         {"bad_alloc_caught_exit_1", started({.exitStatus = 1, .allocationFailed = true}),
          sandbox::kMemoryLimit},
         {"bad_alloc_caught_exit_0", started({.exitStatus = 0, .allocationFailed = true}), nullptr},
-        {"windows_access_violation", started({.exitStatus = 0, .exception = 0xC0000005}),
-         sandbox::kCrash},
+        {"windows_access_violation", started({.exitStatus = 0, .exception = 0xC0000005}), nullptr},
         {"windows_job_memory_limit",
          started({.exitStatus = 0, .exception = 0xC0000005, .allocationFailed = true}),
          sandbox::kMemoryLimit},

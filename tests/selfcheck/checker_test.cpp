@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -226,6 +227,56 @@ std::string rowName(const ::testing::TestParamInfo<Row> &param)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Classify, ::testing::ValuesIn(rows), rowName);
+
+// How a run ended comes first: a limit, then a crash, which only a run that
+// started can have; a run that never started is judged by what it left (no
+// output, an exit status of -1). Limits: 256 MB of address space and 16
+// processes.
+TEST(Judge, TellsACrashFromALimit)
+{
+    sandbox::Limits limits;
+    limits.addressSpace = 256LL << 20;
+    limits.processes = 16;
+    const long long half = 128LL << 20;
+    struct JudgeRow {
+        std::string name;
+        sandbox::Outcome facts;
+        int status; // what the runner gives as its exit status
+        bool windows;
+        std::string cause;
+    };
+    const JudgeRow judged[] = {
+        {"segfault_far_below_limit",
+         {.started = true, .signal = SIGSEGV, .peakMemory = half - 4096},
+         128 + SIGSEGV,
+         false,
+         "crash"},
+        {"segfault_at_half_limit",
+         {.started = true, .signal = SIGSEGV, .peakMemory = half},
+         128 + SIGSEGV,
+         false,
+         "memory-limit"},
+        {"windows_access_violation",
+         {.started = true, .exception = 0xC0000005},
+         static_cast<int>(0xC0000005),
+         true,
+         "crash"},
+        {"windows_job_memory_limit",
+         {.started = true, .exception = 0xC0000005, .allocationFailed = true},
+         static_cast<int>(0xC0000005),
+         true,
+         "memory-limit"},
+        {"never_started", {.signal = SIGSEGV}, -1, false, "exit-status"},
+        {"ended_well", {.started = true, .exitStatus = 0}, 0, false, ""},
+    };
+    for (const JudgeRow &row : judged) {
+        Host host;
+        host.windows = row.windows;
+        Result result = {.output = "", .status = row.status};
+        selfcheck::Verdict verdict = selfcheck::judge(Case{}, result, row.facts, limits, host);
+        EXPECT_EQ(verdict.cause, row.cause) << row.name;
+    }
+}
 
 TEST(Classify, FileProblemGivesNameLengthsAndFirstDifferingByte)
 {

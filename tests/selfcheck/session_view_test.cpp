@@ -41,14 +41,8 @@ std::string trimmed(std::string screen)
 selfcheck::CaseRun checked(const std::string &program, const cases::Case &row)
 {
     selfcheck::Report report;
-    report.program = program;
-    report.timeLimit = 10;
-    std::string work = selfcheck::makeTemporaryFolder();
-    selfcheck::Target target =
-        selfcheck::prepareTarget(program, std::string(PROGRAMS_DIR) + "/" + program, work, &report);
     std::vector<cases::Case> rows = {row};
-    selfcheck::runChecks(target, rows, work, &report);
-    selfcheck::removeFolder(work);
+    selfcheck::checkOne(program, std::string(PROGRAMS_DIR) + "/" + program, rows, &report);
     return report.runs.at(0);
 }
 
