@@ -1,5 +1,5 @@
 // The codes of the causes a failed case is told, as the JSON, the CSV and
-// the README name them. They are stable: tools and teachers' scripts read
+// the docs (docs/selfcheck.md) name them. They are stable: tools and teachers' scripts read
 // them. What each one means to a student (its title, why and fix) is the
 // catalogue in report.cpp; which one a run gets is the judge's
 // (classify.h), from what the runner saw.

@@ -75,12 +75,12 @@ void usage(Console &console)
         console.text("（.exe；给源文件时 PATH 里要有 MinGW 的 g++）");
     }
     console.text("。\n  --json  把结果作为一个 JSON 对象输出，给工具读。\n"
-                 "  --cases 加上教师自己的用例（见 README）。\n"
+                 "  --cases 加上教师自己的用例（见 docs/selfcheck.md）。\n"
                  "  --exercises 练习文件夹：也可以检查教师的练习；只给文件夹时列出全部练习。\n"
                  "  --export 例子名 文件夹：把内置例子写成练习文件夹（文件夹/例子名/）。\n"
                  "  --import 数据 练习文件夹 [--spj-exact]：把 hustoj、QingdaoU、\n"
                  "    Hydro 的测试数据（文件夹或 zip，也可以是 QingdaoU 导出的\n"
-                 "    题目 zip）或 FPS 的 XML 文件写成练习文件夹（见 README）；\n"
+                 "    题目 zip）或 FPS 的 XML 文件写成练习文件夹（见 docs/selfcheck.md）；\n"
                  "    特判的题目不导入，加 --spj-exact 时按精确比较导入。\n"
                  "    --exercises 也可以直接给这些数据。\n"
                  "  --record 标准程序 --exercises 练习文件夹 练习名 [--write]：\n"
