@@ -184,6 +184,13 @@ std::vector<std::string> tmpSizeArguments()
     return {"--size", std::to_string(tmpBytes(memoryCountable(nullptr)))};
 }
 
+long long tmpFiles()
+{
+    // Room for a build's temporary files and a deep tree of folders, and
+    // little memory that no cgroup may count (a file takes about 1 kB).
+    return 65536;
+}
+
 bool memoryCountable(std::string *why)
 {
     const cgroup::Place &place = cgroup::machinePlace();
@@ -303,9 +310,9 @@ bool RunLimits::caseFolder(const std::string &dir) const
     return std::find(caseFolders_.begin(), caseFolders_.end(), dir) != caseFolders_.end();
 }
 
-std::vector<std::string> RunLimits::tmpSize() const
+long long RunLimits::tmpBytes() const
 {
-    return {"--size", std::to_string(tmpBytes(batch_.valid()))};
+    return runlimits::tmpBytes(batch_.valid());
 }
 
 std::vector<int> RunLimits::openJoinFiles() const

@@ -44,6 +44,8 @@ long long caseFolderBytes(const Limits &limits);
 long long tmpBytes(bool counted);
 // bwrap's arguments that size the next --tmpfs as the private /tmp.
 std::vector<std::string> tmpSizeArguments();
+// How many files and folders a run's own /tmp may hold.
+long long tmpFiles();
 // Whether runs get a cgroup here (found once); *why says why not.
 bool memoryCountable(std::string *why);
 // The most memory one check (one job of the class check) can take at
@@ -87,9 +89,9 @@ class RunLimits {
     // a group. They pass into the run's own sandbox as descriptors only:
     // no run sees a cgroup's files.
     std::vector<int> openJoinFiles() const;
-    // bwrap's arguments that size the run's own /tmp: the largest memory a
-    // run may hold with a group, 256 MB without.
-    std::vector<std::string> tmpSize() const;
+    // The size of the run's own /tmp: the largest memory a run may hold
+    // with a group, 256 MB without.
+    long long tmpBytes() const;
     // What the group saw, the tmpfs filled up, and the case folder copied
     // back and emptied.
     void afterRun(const Run &run, Outcome *outcome);

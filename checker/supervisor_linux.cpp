@@ -373,38 +373,4 @@ int childSignals()
     return signalfd(-1, &childSignal, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-// The supervisor: PID 1 of the run's sandbox. Not dumpable, so that the
-// program, though it may have the same user, can neither trace it nor
-// read its memory or descriptors; and as PID 1 it gets no signal from
-// inside the namespace that it has no handler for.
-int supervisorMain()
-{
-    prctl(PR_SET_DUMPABLE, 0);
-    if (getpid() != 1) {
-        return 2; // kill(-1) would reach the machine's processes
-    }
-    fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
-    BatchFile described;
-    if (!parseBatch(readAll(kRunTextFd, 1 << 20), &described) || described.runs.size() != 1) {
-        return 2;
-    }
-    close(kRunTextFd);
-    std::vector<int> join;
-    for (int i = 0; i < described.joinFiles; i++) {
-        join.push_back(kJoinFd + i);
-        fcntl(kJoinFd + i, F_SETFD, FD_CLOEXEC);
-    }
-    if (!writeAll(kReportFd, "ready\n")) {
-        return 2;
-    }
-    int signals = childSignals();
-    Outcome outcome =
-        runOne(described.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals, join);
-    // The sandbox's /tmp was the run's alone: full, it was the run's limit.
-    outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp");
-    // Straight out: a leak checker's exit handler cannot trace a process
-    // that is not dumpable.
-    _exit(writeAll(kReportFd, outcomeLine(outcome)) ? 0 : 1);
-}
-
 } // namespace sandbox::detail
