@@ -30,6 +30,8 @@ const long long kCopiedPerCase = 2 * kMB;
 const int kCopiedEntries = 256;
 // A tmpfs with less room than this left is full.
 const long long kFullMargin = 64 << 10;
+// Or with fewer files than this left to make.
+const unsigned long kFullFiles = 16;
 
 const char *const kLimitsFile = "/limits";
 
@@ -155,9 +157,14 @@ std::string hostPath(const std::string &hostView, const std::string &workDir,
 bool nearlyFull(const std::string &mount)
 {
     struct statvfs info {};
-    return statvfs(mount.c_str(), &info) == 0 && info.f_blocks > 0 &&
-           static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize) <
-               kFullMargin;
+    if (statvfs(mount.c_str(), &info) != 0) {
+        return false;
+    }
+    bool bytes =
+        info.f_blocks > 0 &&
+        static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize) < kFullMargin;
+    bool files = info.f_files > 0 && info.f_favail < kFullFiles;
+    return bytes || files;
 }
 
 long long countedMemory(const Limits &limits)

@@ -107,7 +107,7 @@ class RunLimits {
     std::vector<std::string> caseFolders_; // the runs' folders that are a tmpfs each
 };
 
-// A tmpfs with almost no room left (a run filled it).
+// A tmpfs with almost no room or almost no files left (a run filled it).
 bool nearlyFull(const std::string &mount);
 
 } // namespace sandbox::runlimits

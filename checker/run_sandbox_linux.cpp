@@ -167,7 +167,9 @@ std::string makeRunMounts(const RunView &view)
     std::vector<std::string> hiddenFiles;
     for (const std::string &path : view.hidden) {
         struct stat info {};
-        if (stat(path.c_str(), &info) != 0) {
+        bool gone = std::any_of(covers.begin(), covers.end(),
+                                [&](const std::string &cover) { return within(path, cover); });
+        if (gone || stat(path.c_str(), &info) != 0) {
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
@@ -209,8 +211,21 @@ std::string makeRunMounts(const RunView &view)
             problem = failed("mount a tmpfs on " + cover);
         }
     }
+    // A file is covered by an empty one that no one may open, made in the
+    // cover of the work folder.
+    std::string unreadable = view.workDir + "/.hidden";
+    if (problem.empty() && !hiddenFiles.empty()) {
+        int fd = open(unreadable.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+        if (fd < 0 || fchmod(fd, 0) != 0) {
+            problem = failed("make " + unreadable);
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
     for (const std::string &file : hiddenFiles) {
-        if (problem.empty() && mount("/dev/null", file.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        if (problem.empty() &&
+            mount(unreadable.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             problem = failed("cover " + file);
         }
     }

@@ -160,14 +160,39 @@ Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNa
     }
     out.fd = outPipe[0];
     err.fd = errPipe[0];
+    // As root the program's user namespace is mapped from here.
+    int ask[2] = {-1, -1}, answer[2] = {-1, -1};
+    if (asRoot && (pipe2(ask, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC) != 0)) {
+        for (int fd : {ask[0], ask[1], answer[0], answer[1]}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        ask[0] = ask[1] = answer[0] = answer[1] = -1;
+    }
     double start = now();
     pid_t child = fork();
     if (child == 0) {
-        startChild(run, input, outPipe[1], errPipe[1], reportPipe[1], asRoot, join);
+        startChild(run, input, outPipe[1], errPipe[1], reportPipe[1], asRoot, join,
+                   {ask[1], answer[0]});
     }
     close(outPipe[1]);
     close(errPipe[1]);
     close(reportPipe[1]);
+    for (int fd : {ask[1], answer[0]}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (ask[0] >= 0) {
+        char asked = 0;
+        bool mapped =
+            child > 0 && read(ask[0], &asked, 1) == 1 && asked == 'u' && mapRunUser(child);
+        ssize_t told = write(answer[1], mapped ? "y" : "n", 1);
+        (void)told;
+        close(ask[0]);
+        close(answer[1]);
+    }
     if (feed != nullptr) {
         // Only the program holds its side of the terminal now (the feed
         // keeps a copy of its own).
