@@ -134,9 +134,12 @@ std::string makeRunMounts(const RunView &view)
     std::vector<Kept> kept;
     std::string problem;
     auto keep = [&](const std::string &path, bool writable) {
-        int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        // A link that a run left in the work folder leads nowhere: only
+        // what the checker made there is bound.
+        int fd =
+            open(path.c_str(), O_PATH | O_CLOEXEC | (inside(path, view.workDir) ? O_NOFOLLOW : 0));
         struct stat info {};
-        if (fd < 0 || fstat(fd, &info) != 0) {
+        if (fd < 0 || fstat(fd, &info) != 0 || S_ISLNK(info.st_mode)) {
             // A file that is not there (a program that was not built) is
             // missing in the run's sandbox too: the run then cannot start.
             if (writable && problem.empty()) {

@@ -243,6 +243,7 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     // and the executor. Every run after it must still be confined.
     std::string secretDir = work + "/run" + std::to_string(rows.size());
     std::string secret = secretDir + "/secret.txt";
+    std::string linked = work + "/run" + std::to_string(rows.size() + 2) + "/program";
     std::string records = work + "/.sandbox/batch";
     std::string earlierOutput = work + "/out/0.out";
     // The work folder as the batch's sandbox shows it to the executor, and
@@ -271,6 +272,14 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
                    ": refused\n"
                    // Only its own sandbox's supervisor, which it cannot kill.
                    "others seen: 1\nstill running\n",
+         .checkOutput = true},
+        // A link left where a later run's program would be leads nowhere.
+        {.name = "leaves_a_link", .argv = {"/bin/ln", "-s", records, "program"}},
+        {.name = "runs_through_the_link",
+         .argv = {"/bin/cat", linked},
+         .readable = {linked},
+         .status = 1,
+         .output = "",
          .checkOutput = true},
         {.name = "write_outside",
          .argv = {"write_outside", outsideFile, homeFile, newInHome},
