@@ -79,12 +79,15 @@ std::string remountReadOnly(const std::string &path)
         return failed("look at " + path);
     }
     unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
-    const unsigned long kept[][2] = {{ST_NOSUID, MS_NOSUID},         {ST_NODEV, MS_NODEV},
-                                     {ST_NOEXEC, MS_NOEXEC},         {ST_NOATIME, MS_NOATIME},
-                                     {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
-    for (const auto &flag : kept) {
-        if ((info.f_flag & flag[0]) != 0) {
-            flags |= flag[1];
+    struct Flag {
+        unsigned long seen, kept;
+    };
+    const Flag locked[] = {{ST_NOSUID, MS_NOSUID},         {ST_NODEV, MS_NODEV},
+                           {ST_NOEXEC, MS_NOEXEC},         {ST_NOATIME, MS_NOATIME},
+                           {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+    for (const Flag &flag : locked) {
+        if ((info.f_flag & flag.seen) != 0) {
+            flags |= flag.kept;
         }
     }
     if (mount(nullptr, path.c_str(), nullptr, flags, nullptr) != 0) {
