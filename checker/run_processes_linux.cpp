@@ -185,6 +185,25 @@ bool anyFileAtLeast(const std::string &dir, long long size)
     return false;
 }
 
+bool runUserMappable()
+{
+    auto mapped = [](const char *file) {
+        FILE *map = fopen(file, "r");
+        if (map == nullptr) {
+            return false;
+        }
+        unsigned long inside = 0, outside = 0, count = 0;
+        bool found = false;
+        while (!found && fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3) {
+            found = inside <= kRunUser && kRunUser - inside < count;
+        }
+        fclose(map);
+        return found;
+    };
+    static const bool mappable = mapped("/proc/self/uid_map") && mapped("/proc/self/gid_map");
+    return mappable;
+}
+
 bool mapRunUser(pid_t pid)
 {
     std::string map = std::to_string(kRunUser) + " " + std::to_string(kRunUser) + " 1";

@@ -47,6 +47,9 @@ struct UserSync {
     int answer = -1; // the child's end
 };
 
+// Whether kRunUser is a user and group of this process's user namespace
+// (in a container's it may not be), so that a child's can map it.
+bool runUserMappable();
 // Maps kRunUser to itself in the user namespace of process `pid` (its
 // parent, as root, does this for it).
 bool mapRunUser(pid_t pid);

@@ -162,7 +162,8 @@ Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNa
     err.fd = errPipe[0];
     // As root the program's user namespace is mapped from here.
     int ask[2] = {-1, -1}, answer[2] = {-1, -1};
-    if (asRoot && (pipe2(ask, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC) != 0)) {
+    if (asRoot && runUserMappable() &&
+        (pipe2(ask, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC) != 0)) {
         for (int fd : {ask[0], ask[1], answer[0], answer[1]}) {
             if (fd >= 0) {
                 close(fd);
