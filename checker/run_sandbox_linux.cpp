@@ -30,7 +30,7 @@ const int kOutput = 5;
 const int kErrors = 6;
 const int kJoin = 7; // and on
 
-// A cover over the work folder holds mount points only.
+// A cover (over the work folder, /run, /sys) holds mount points only.
 const char *const kCoverOptions = "mode=0755,size=1m,nr_inodes=4096";
 
 bool within(const std::string &path, const std::string &folder)

@@ -14,10 +14,12 @@
 //   private /tmp of a fixed size and number of files;
 // - an empty read-only folder over the work folder, in which only the
 //   run's own folder and its other folders (writable) and the files it may
-//   read (read-only) are bound again, from descriptors opened before;
+//   read (read-only) are bound again, from descriptors opened before (a
+//   link in the work folder is not followed);
 // - empty read-only folders over /run (the host view of the work folder)
-//   and /sys (the cgroup folders), and over what other runs of the batch
-//   may read outside the work folder.
+//   and /sys (the cgroup folders), and over what only other runs of the
+//   batch may read outside the work folder (a file there is covered by an
+//   empty one that no one may open).
 // Only then does it say "ready", and runs the program as the supervisor
 // (supervisor_linux.h). Whatever fails before is the sandbox's failure,
 // reported instead of "ready": no program ran.
