@@ -113,8 +113,9 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const runlimits:
     }
     std::vector<int> join = limits.openJoinFiles();
     int report = -1;
-    pid_t supervisor = startRunSandbox(run, runView(run, batch, limits.tmpBytes()), files.input,
-                                       files.output, files.errors, join, &report, broken);
+    pid_t supervisor =
+        startRunSandbox(run, runView(run, batch, limits.tmpBytes(), limits.caseFolder(run.dir)),
+                        files.input, files.output, files.errors, join, &report, broken);
     if (supervisor > 0) {
         // The supervisor keeps the run's time limit; this is only a safeguard.
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;

@@ -96,9 +96,10 @@ class RunLimits {
     // back and emptied.
     void afterRun(const Run &run, Outcome *outcome);
 
-  private:
+    // Whether the run's folder is a case folder, a tmpfs of its own.
     bool caseFolder(const std::string &dir) const;
 
+  private:
     bool confined_;
     cgroup::Group batch_;
     cgroup::Group run_;
@@ -106,6 +107,17 @@ class RunLimits {
     std::string hostView_;
     std::vector<std::string> caseFolders_; // the runs' folders that are a tmpfs each
 };
+
+// Copies the entries at the top of one open folder into another: files
+// (their first `cap` bytes, `total` bytes for all of them), empty folders
+// in the place of folders, links and FIFOs, at most `entries` of them.
+// Nothing is followed or opened but regular files.
+void copyTopAt(int fromFd, int toFd, long long cap, long long total, int entries);
+// The capped copy of what a run left in its folder, for the checker: the
+// first MB of each file, 2 MB in all, 256 entries.
+void copyBackAt(int fromFd, int toFd);
+// How many files and folders a case folder may hold.
+long long caseFolderFiles();
 
 // A tmpfs with almost no room or almost no files left (a run filled it).
 bool nearlyFull(const std::string &mount);

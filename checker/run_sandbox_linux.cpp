@@ -2,8 +2,11 @@
 
 #include "checker/report_pipe_linux.h"
 #include "checker/run_limits_linux.h"
+#include "checker/run_processes_linux.h"
 #include "checker/supervisor_linux.h"
+#include "checker/workdir_linux.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -128,8 +132,59 @@ struct Kept {
     bool folder;
 };
 
-// The run's mounts, in its own mount namespace: see the header.
-std::string makeRunMounts(const RunView &view)
+// Gives what the top of an open folder holds to a user (the copy of a
+// case's files, made by root); links are changed, never followed.
+void giveTopAt(int dirFd, uid_t user)
+{
+    DIR *listing = fdopendir(fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    if (listing != nullptr) {
+        rewinddir(listing); // the copy shares the descriptor's place
+    }
+    while (dirent *entry = listing != nullptr ? readdir(listing) : nullptr) {
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0 &&
+            fchownat(dirFd, entry->d_name, user, user, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+    }
+    if (listing != nullptr) {
+        closedir(listing);
+    }
+}
+
+// The run's folder as a tmpfs of its own, with a copy of what the batch's
+// folder (`batchFolder`) holds; *folder: the new one, open.
+std::string makeOwnFolder(const RunView &view, int batchFolder, int *folder)
+{
+    const std::string &dir = view.writable[0];
+    uid_t owner = geteuid() == 0 ? kRunUser : geteuid();
+    gid_t group = geteuid() == 0 ? kRunUser : getegid();
+    std::string options = "mode=0700,size=" + std::to_string(view.folderBytes) +
+                          ",nr_inodes=" + std::to_string(view.folderFiles) +
+                          ",uid=" + std::to_string(owner) + ",gid=" + std::to_string(group);
+    std::string problem = makeMountPoint(dir, true);
+    if (problem.empty() &&
+        mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        problem = failed("mount a tmpfs on " + dir);
+    }
+    if (problem.empty()) {
+        *folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (*folder < 0) {
+            problem = failed("open " + dir);
+        }
+    }
+    if (problem.empty()) {
+        runlimits::copyTopAt(batchFolder, *folder, LLONG_MAX, LLONG_MAX, INT_MAX);
+        if (geteuid() == 0) {
+            giveTopAt(*folder, kRunUser);
+        }
+    }
+    return problem;
+}
+
+// The run's mounts, in its own mount namespace: see the header. With a
+// folder of its own, *batchFolder and *folder are the batch's folder and
+// the run's, open.
+std::string makeRunMounts(const RunView &view, int *batchFolder, int *folder)
 {
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return failed("make the run's mounts private");
@@ -157,6 +212,13 @@ std::string makeRunMounts(const RunView &view)
     };
     for (const std::string &path : view.writable) {
         keep(path, true);
+    }
+    if (view.ownFolder) {
+        *batchFolder =
+            open(view.writable[0].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (*batchFolder < 0 && problem.empty()) {
+            problem = failed("open " + view.writable[0]);
+        }
     }
     for (const std::string &path : view.readable) {
         keep(path, false);
@@ -242,6 +304,10 @@ std::string makeRunMounts(const RunView &view)
         if (!problem.empty() || !covered) {
             continue;
         }
+        if (view.ownFolder && entry.path == view.writable[0]) {
+            problem = makeOwnFolder(view, *batchFolder, folder);
+            continue;
+        }
         problem = makeMountPoint(entry.path, entry.folder);
         std::string source = "/proc/self/fd/" + std::to_string(entry.fd);
         if (problem.empty() &&
@@ -278,12 +344,13 @@ std::string makeRunMounts(const RunView &view)
     // The user's map is written first: a process that is not dumpable has
     // its /proc files owned by root. No program of the run exists yet.
     std::string problem = ownUser ? mapUser(uid, gid) : "";
+    int batchFolder = -1, folder = -1;
     // Not dumpable, so that the program, though it may have the same user,
     // can neither trace it nor read its memory or descriptors; and as PID 1
     // it gets no signal from inside the namespace that it has no handler for.
     prctl(PR_SET_DUMPABLE, 0);
     if (problem.empty()) {
-        problem = makeRunMounts(view);
+        problem = makeRunMounts(view, &batchFolder, &folder);
     }
     if (!problem.empty()) {
         std::replace(problem.begin(), problem.end(), '\n', ' ');
@@ -299,8 +366,15 @@ std::string makeRunMounts(const RunView &view)
     }
     int signals = childSignals();
     Outcome outcome = runOne(run, kInput, kOutput, kErrors, true, signals, join);
-    // The run's /tmp was its alone: full, it was the run's limit.
-    outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp");
+    // The run's /tmp was its alone, and so was its folder: full, either was
+    // the run's limit. Its processes are gone: what it left in its folder
+    // goes back to the batch's, capped.
+    outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp") ||
+                              (folder >= 0 && runlimits::nearlyFull(run.dir));
+    if (folder >= 0) {
+        workdir::emptyFolderAt(batchFolder);
+        runlimits::copyBackAt(folder, batchFolder);
+    }
     // Straight out: a leak checker's exit handler cannot trace a process
     // that is not dumpable.
     _exit(writeAll(kReport, outcomeLine(outcome)) ? 0 : 1);
@@ -326,7 +400,7 @@ std::string cloneFailure(int error)
 
 } // namespace
 
-RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes)
+RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes, bool caseFolder)
 {
     RunView view;
     view.workDir = batch.workDir;
@@ -351,6 +425,9 @@ RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes)
     }
     view.tmpBytes = tmpBytes;
     view.tmpFiles = runlimits::tmpFiles();
+    view.ownFolder = caseFolder;
+    view.folderBytes = runlimits::caseFolderBytes(run.limits);
+    view.folderFiles = runlimits::caseFolderFiles();
     return view;
 }
 

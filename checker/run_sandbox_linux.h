@@ -15,7 +15,9 @@
 // - an empty read-only folder over the work folder, in which only the
 //   run's own folder and its other folders (writable) and the files it may
 //   read (read-only) are bound again, from descriptors opened before (a
-//   link in the work folder is not followed);
+//   link in the work folder is not followed); a case folder is a new
+//   tmpfs with a number of files as well as a size, filled from the
+//   batch's and copied back to it after the run;
 // - empty read-only folders over /run (the host view of the work folder)
 //   and /sys (the cgroup folders), and over what only other runs of the
 //   batch may read outside the work folder (a file there is covered by an
@@ -44,9 +46,15 @@ struct RunView {
     std::vector<std::string> hidden{};   // what only other runs may read, outside the work folder
     long long tmpBytes = 0;              // the size of its /tmp
     long long tmpFiles = 0;              // and how many files and folders /tmp may hold
+    // A case folder: the run gets a tmpfs of its own there, of this size
+    // and number of files, with a copy of what the folder holds, and what
+    // it leaves is copied back (capped) once the run has ended.
+    bool ownFolder = false;
+    long long folderBytes = 0;
+    long long folderFiles = 0;
 };
 
-RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes);
+RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes, bool caseFolder);
 
 // Starts the run's supervisor in namespaces of its own, with the run's
 // standard files and cgroup procs files (all stay open here). Returns

@@ -576,10 +576,11 @@ TEST(SandboxMemory, AttacksEndAtTheLimitsAndLeaveNothing)
          .status = 1,
          .openFiles = counted ? 64 : 16},
         {.name = "disk_hog", .argv = {"disk_hog"}, .cause = sandbox::kFileLimit},
+        // A case folder holds a bounded number of files, as /tmp does.
         {.name = "many_files",
          .argv = {"many_files"},
-         .output = "made 100000 files\n",
-         .checkOutput = true,
+         .cause = sandbox::kFileLimit,
+         .outputLacks = "made 100000 files",
          .wallMilliseconds = 10000},
         {.name = "deep_folders",
          .argv = {"deep_folders"},
