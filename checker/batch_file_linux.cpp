@@ -100,8 +100,6 @@ bool parseBatch(const std::string &text, BatchFile *batch)
                 batch->workDir = value;
             } else if (key == "readable") {
                 batch->readable.push_back(value);
-            } else if (key == "join") {
-                batch->joinFiles = std::clamp(atoi(value.c_str()), 0, 2);
             } else {
                 return false;
             }

@@ -6,10 +6,8 @@
 // runs confined, the work folder and what every run may read, then a
 // "run" line and the run's fields for each run. A value runs to the end of
 // its line, so no path or argument may hold a newline (batchText refuses
-// it). A run's own description, passed to its supervisor, is the same form
-// with a "join" line before it: how many of the run's cgroup procs files
-// it is given as descriptors. Each outcome comes back as one line of
-// numbers, the error text last.
+// it). Each outcome comes back as one line of numbers, the error text
+// last.
 #ifndef SELFCHECK_BATCH_FILE_LINUX_H
 #define SELFCHECK_BATCH_FILE_LINUX_H
 
@@ -28,7 +26,6 @@ struct BatchFile {
     std::string workDir{};
     std::vector<std::string> readable{};
     std::vector<Run> runs{};
-    int joinFiles = 0; // a run's description: the procs files passed from kJoinFd on
 };
 
 // One run in the batch file's form; false when a value holds a newline.

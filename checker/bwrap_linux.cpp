@@ -24,20 +24,11 @@ std::string bwrapPath()
 
 std::vector<std::string> sandboxArguments(const std::string &dir,
                                           const std::vector<std::string> &readable,
-                                          const std::vector<std::string> &writable, bool ownRun,
                                           const std::vector<std::string> &tmpSize)
 {
-    std::vector<std::string> args = {bwrapPath(), "--die-with-parent", "--unshare-pid",
-                                     "--unshare-ipc"};
-    if (ownRun) {
-        // Inside the batch's sandbox, whose network, host name, cgroup view
-        // and session are the sandbox's already: a PID namespace for the
-        // run, and its own System V IPC, which would outlive it otherwise.
-        args.push_back("--as-pid-1");
-    } else {
-        args.insert(args.end(),
-                    {"--new-session", "--unshare-net", "--unshare-uts", "--unshare-cgroup-try"});
-    }
+    std::vector<std::string> args = {bwrapPath(),     "--die-with-parent",   "--unshare-pid",
+                                     "--unshare-ipc", "--new-session",       "--unshare-net",
+                                     "--unshare-uts", "--unshare-cgroup-try"};
     // Root keeps the real user IDs so that the runs can be given an
     // unprivileged one; anyone else needs a user namespace for the mounts.
     if (geteuid() != 0) {
@@ -97,10 +88,6 @@ std::vector<std::string> sandboxArguments(const std::string &dir,
         // missing in the sandbox too: the run then cannot start.
         args.insert(args.end(), {"--ro-bind-try", path, path});
         mounted.push_back(path);
-    }
-    for (const std::string &path : writable) {
-        makeParents(path);
-        args.insert(args.end(), {"--bind", path, path});
     }
     makeParents(dir);
     args.insert(args.end(), {"--bind", dir, dir, "--chdir", dir});
@@ -187,7 +174,7 @@ bool probe(std::string *why)
 std::vector<std::string> bwrapArguments(const std::string &workDir,
                                         const std::vector<std::string> &readable)
 {
-    return detail::sandboxArguments(workDir, readable, {}, false, runlimits::tmpSizeArguments());
+    return detail::sandboxArguments(workDir, readable, runlimits::tmpSizeArguments());
 }
 
 bool sandboxSwitchedOff()

@@ -19,14 +19,12 @@ namespace sandbox::detail {
 
 std::string bwrapPath();
 
-// The bwrap command line of a sandbox up to the command: the system's
-// files read-only, `readable` read-only, `writable` and `dir` (its working
+// The bwrap command line of a batch's sandbox up to the command: the
+// system's files read-only, `readable` read-only, `dir` (its working
 // folder) writable, a private /tmp, /proc and a minimal /dev, no network.
-// `ownRun`: one run's sandbox, whose command (the supervisor) is its PID 1.
 // `tmpSize`: the arguments that size its /tmp.
 std::vector<std::string> sandboxArguments(const std::string &dir,
                                           const std::vector<std::string> &readable,
-                                          const std::vector<std::string> &writable, bool ownRun,
                                           const std::vector<std::string> &tmpSize);
 
 // What is known of bubblewrap in this process, decided once: by a probe

@@ -1,14 +1,13 @@
 #include "checker/executor_linux.h"
 
 #include "checker/batch_file_linux.h"
-#include "checker/bwrap_linux.h"
 #include "checker/report_pipe_linux.h"
 #include "checker/run_limits_linux.h"
 #include "checker/run_processes_linux.h"
+#include "checker/run_sandbox_linux.h"
 #include "checker/supervisor_linux.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,28 +98,11 @@ bool openRunFiles(const Run &run, RunFiles *files, std::string *error)
     return true;
 }
 
-// The bwrap command line of one run's sandbox: its folder, the files it
-// may read and the executor's own binary, which starts there as the
-// supervisor.
-std::vector<std::string> runArguments(const Run &run, const std::vector<std::string> &batchReadable,
-                                      const std::string &executor,
-                                      const std::vector<std::string> &tmpSize)
-{
-    std::vector<std::string> readable = batchReadable;
-    readable.insert(readable.end(), run.readable.begin(), run.readable.end());
-    readable.push_back(executor);
-    std::vector<std::string> args =
-        sandboxArguments(run.dir, readable, run.writable, true, tmpSize);
-    args.insert(args.end(), {executor, kRunFlag});
-    return args;
-}
-
-// Runs one run in a sandbox of its own. When that sandbox could not be
-// made (its supervisor never said it started: no program of the run ran),
-// *broken says bwrap's reason.
-Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::string &executor,
-                        const runlimits::RunLimits &limits, std::string *broken,
-                        std::vector<pid_t> *ending)
+// Runs one run in a sandbox of its own (run_sandbox_linux.h). When that
+// sandbox could not be made (its supervisor never said it started: no
+// program of the run ran), *broken says why.
+Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const runlimits::RunLimits &limits,
+                        std::string *broken, std::vector<pid_t> *ending)
 {
     Outcome outcome;
     prepareRunFolder(run, batch.workDir, true);
@@ -130,28 +112,26 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
         return outcome;
     }
     std::vector<int> join = limits.openJoinFiles();
-    std::string runText = "join " + std::to_string(join.size()) + "\n";
-    appendRun(run, &runText);
-    int runTextFd = memfd_create("run", MFD_CLOEXEC);
-    if (runTextFd < 0 || !writeAll(runTextFd, runText) || lseek(runTextFd, 0, SEEK_SET) != 0) {
-        outcome.error = "cannot pass the run on";
-    } else {
+    int report = -1;
+    pid_t supervisor =
+        startRunSandbox(run, runView(run, batch, limits.tmpBytes(), limits.caseFolder(run.dir)),
+                        files.input, files.output, files.errors, join, &report, broken);
+    if (supervisor > 0) {
         // The supervisor keeps the run's time limit; this is only a safeguard.
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
         // Once the outcome is there, the run's processes are gone: its
-        // sandbox is left to be taken down while the next run starts.
-        std::vector<int> passed = {runTextFd, files.input, files.output, files.errors};
-        passed.insert(passed.end(), join.begin(), join.end());
-        Finished done = runReporting(runArguments(run, batch.readable, executor, limits.tmpSize()),
-                                     passed, seconds, outcomeRoom(run), 2);
+        // namespaces are left to be taken down while the next run starts.
+        Finished done = collectReports(supervisor, -1, report, seconds, outcomeRoom(run), 2);
         if (done.running > 0) {
             ending->push_back(done.running);
         }
         std::vector<std::string> lines = reportLines(done.report);
         if (lines.empty() || lines[0] != "ready") {
-            *broken = visible(done.errors);
+            *broken = lines.empty() ? "" : visible(lines[0]);
             if (broken->empty()) {
-                *broken = "bwrap exit status " + std::to_string(done.status);
+                *broken = done.timedOut
+                              ? "the run's sandbox was stopped before it was made"
+                              : "the run's supervisor ended, status " + std::to_string(done.status);
             }
         } else if (lines.size() < 2 || !readOutcome(lines[1], &outcome)) {
             outcome = Outcome{};
@@ -159,10 +139,8 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const std::strin
                                           : "the run's sandbox ended without an outcome";
         }
     }
-    for (int fd : {runTextFd, files.input, files.output, files.errors}) {
-        if (fd >= 0) {
-            close(fd);
-        }
+    for (int fd : {files.input, files.output, files.errors}) {
+        close(fd);
     }
     for (int fd : join) {
         close(fd);
@@ -205,8 +183,6 @@ int executorLoop(const std::string &batchFile)
         return 2;
     }
     close(fd);
-    std::error_code error;
-    std::string executor = std::filesystem::read_symlink("/proc/self/exe", error).string();
     int signals = -1;
     if (!batch.confined) {
         // Every process a run starts stays below this one.
@@ -246,7 +222,7 @@ int executorLoop(const std::string &batchFile)
             outcome.error = "skipped";
         } else if (batch.confined) {
             std::string broken;
-            outcome = runInOwnSandbox(run, batch, executor, limits, &broken, &ending);
+            outcome = runInOwnSandbox(run, batch, limits, &broken, &ending);
             std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
             // cppcheck-suppress knownConditionTrueFalse ; set by runInOwnSandbox
             if (!broken.empty()) {
@@ -282,17 +258,13 @@ int executorLoop(const std::string &batchFile)
 
 bool isExecutorCall(int argc, char **argv)
 {
-    return (argc == 3 && strcmp(argv[1], detail::kExecutorFlag) == 0) ||
-           (argc == 2 && strcmp(argv[1], detail::kRunFlag) == 0);
+    return argc == 3 && strcmp(argv[1], detail::kExecutorFlag) == 0;
 }
 
 int executorMain(int argc, char **argv)
 {
     if (argc == 3 && strcmp(argv[1], detail::kExecutorFlag) == 0) {
         return detail::executorLoop(argv[2]);
-    }
-    if (argc == 2 && strcmp(argv[1], detail::kRunFlag) == 0) {
-        return detail::supervisorMain();
     }
     return 2;
 }

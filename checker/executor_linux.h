@@ -6,18 +6,20 @@
 // reads the batch, then for each run: sets the run's cgroup limits and
 // copies its case files into its folder (run_limits_linux.h), gives the
 // folder to the run user when root, opens the run's standard files and
-// starts the run in a sandbox of its own (bwrap, with this binary as the
-// supervisor, kRunFlag), passing the run's description, its files and its
-// cgroup procs files as descriptors only. The run's outcome line goes back
-// on the report pipe as soon as it is known; a run's sandbox that never
-// said "ready" ends the batch with a "broken" line.
+// starts the run's supervisor in namespaces of its own
+// (run_sandbox_linux.h), which gets the run's files and its cgroup procs
+// files as descriptors only. The run's outcome line goes back on the
+// report pipe as soon as it is known; a run's sandbox that could not be
+// made ends the batch with a "broken" line. With the limits alone the
+// executor supervises each run itself.
 #ifndef SELFCHECK_EXECUTOR_LINUX_H
 #define SELFCHECK_EXECUTOR_LINUX_H
 
 namespace sandbox::detail {
 
 inline constexpr const char *kExecutorFlag = "--sandbox-executor";
-inline constexpr const char *kRunFlag = "--sandbox-run";
+// The executor's report pipe, as runReporting places it.
+inline constexpr int kReportFd = 3;
 
 } // namespace sandbox::detail
 

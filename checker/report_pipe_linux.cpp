@@ -92,6 +92,22 @@ std::string visible(const std::string &text)
     return shown;
 }
 
+void placeDescriptors(const std::vector<int> &sources, int first, bool closeTheRest)
+{
+    // Each source goes above every target first, so that placing one
+    // never overwrites another still to be placed.
+    int high[16];
+    size_t count = std::min(sources.size(), sizeof high / sizeof high[0]);
+    for (size_t i = 0; i < count; i++) {
+        high[i] = fcntl(sources[i], F_DUPFD, 64);
+    }
+    for (size_t i = 0; i < count; i++) {
+        dup2(high[i], first + static_cast<int>(i));
+    }
+    close_range(static_cast<unsigned>(first) + static_cast<unsigned>(count), ~0U,
+                closeTheRest ? 0 : CLOSE_RANGE_CLOEXEC);
+}
+
 Finished runReporting(std::vector<std::string> args, const std::vector<int> &passed, double seconds,
                       size_t reportCap, size_t enough,
                       const std::function<void(const std::string &)> &onLine)
@@ -112,17 +128,7 @@ Finished runReporting(std::vector<std::string> args, const std::vector<int> &pas
     std::vector<char *> argv = cArgs(args);
     pid_t pid = fork();
     if (pid == 0) {
-        // Each source goes above every target first, so that placing one
-        // never overwrites another still to be placed.
-        int high[16];
-        size_t count = std::min(sources.size(), sizeof high / sizeof high[0]);
-        for (size_t i = 0; i < count; i++) {
-            high[i] = fcntl(sources[i], F_DUPFD, 64);
-        }
-        for (size_t i = 0; i < count; i++) {
-            dup2(high[i], static_cast<int>(i));
-        }
-        close_range(static_cast<unsigned>(count), ~0U, CLOSE_RANGE_CLOEXEC);
+        placeDescriptors(sources, 0, false);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -140,12 +146,18 @@ Finished runReporting(std::vector<std::string> args, const std::vector<int> &pas
         close(reportPipe[0]);
         return done;
     }
+    return collectReports(pid, errorPipe[0], reportPipe[0], seconds, reportCap, enough, onLine);
+}
+
+Finished collectReports(pid_t pid, int errorFd, int reportFd, double seconds, size_t reportCap,
+                        size_t enough, const std::function<void(const std::string &)> &onLine)
+{
+    Finished done;
     struct Stream {
         int fd;
         std::string *text;
         size_t cap;
-    } streams[2] = {{errorPipe[0], &done.errors, kLineCap},
-                    {reportPipe[0], &done.report, reportCap}};
+    } streams[2] = {{errorFd, &done.errors, kLineCap}, {reportFd, &done.report, reportCap}};
     size_t handed = 0; // the report up to here went to onLine
     auto handOn = [&]() {
         for (size_t end; onLine && (end = done.report.find('\n', handed)) != std::string::npos;

@@ -56,6 +56,17 @@ Finished runReporting(std::vector<std::string> args, const std::vector<int> &pas
                       size_t reportCap, size_t enough = 0,
                       const std::function<void(const std::string &)> &onLine = {});
 
+// Reads a started helper's standard error (`errorFd`, -1: none) and
+// report pipe (both closed here) as runReporting does, and reaps it.
+Finished collectReports(pid_t pid, int errorFd, int reportFd, double seconds, size_t reportCap,
+                        size_t enough = 0,
+                        const std::function<void(const std::string &)> &onLine = {});
+
+// Places `sources` as descriptors first, first + 1, ... of the calling
+// process (a child after fork) and closes every descriptor above them, or
+// marks them close-on-exec; those below `first` stay as they are.
+void placeDescriptors(const std::vector<int> &sources, int first, bool closeTheRest);
+
 // The complete lines of a report.
 std::vector<std::string> reportLines(const std::string &report);
 bool writeAll(int fd, const std::string &text);

@@ -1,5 +1,7 @@
 #include "checker/run_input_linux.h"
 
+#include "checker/platform.h"
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -72,31 +74,6 @@ bool openRawTerminal(int *master, int *slave)
     *master = m;
     *slave = s;
     return true;
-}
-
-bool blockedReadingInput(pid_t pid)
-{
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/syscall", pid);
-    FILE *file = fopen(path, "r");
-    if (file == nullptr) {
-        return false;
-    }
-    // "NR arg1 ...": read (0 on x86_64, 63 on arm64), readv or pread of
-    // descriptor 0; "running" while it runs.
-    long number = -1;
-    unsigned long fd = 1;
-    int got = fscanf(file, "%ld %lx", &number, &fd);
-    fclose(file);
-#if defined(__x86_64__)
-    bool reading = number == 0 || number == 17 || number == 19;
-#elif defined(__aarch64__)
-    bool reading = number == 63 || number == 65 || number == 67;
-#else
-    bool reading = false; // no read call known for this architecture
-#endif
-    // cppcheck-suppress knownConditionTrueFalse ; false only where no read call is known
-    return got == 2 && reading && fd == 0;
 }
 
 double processorSeconds(pid_t pid)
@@ -202,7 +179,7 @@ bool InputFeed::waiting(pid_t pid) const
     // A line written reaches the program's side of a terminal a moment
     // later: until a read has returned since the last write, the program
     // may still be about to get it.
-    return !ended && writer >= 0 && pending.empty() && queued() == 0 && blockedReadingInput(pid) &&
+    return !ended && writer >= 0 && pending.empty() && queued() == 0 && selfcheck::blockedReadingInput(pid) &&
            (readsAtWrite < 0 || readsDone(pid) > readsAtWrite);
 }
 

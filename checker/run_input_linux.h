@@ -22,9 +22,6 @@ namespace sandbox {
 // close-on-exec. False when no pseudo-terminal can be had.
 bool openRawTerminal(int *master, int *slave);
 
-// True when the process sleeps in a read of its standard input.
-bool blockedReadingInput(pid_t pid);
-
 // The processor time the process has used so far, in seconds (-1: gone).
 double processorSeconds(pid_t pid);
 

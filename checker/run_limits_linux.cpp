@@ -30,6 +30,8 @@ const long long kCopiedPerCase = 2 * kMB;
 const int kCopiedEntries = 256;
 // A tmpfs with less room than this left is full.
 const long long kFullMargin = 64 << 10;
+// Or with fewer files than this left to make.
+const unsigned long kFullFiles = 16;
 
 const char *const kLimitsFile = "/limits";
 
@@ -60,7 +62,8 @@ std::vector<std::string> caseFolders(const Batch &batch)
 }
 
 // Copies one file's first `cap` bytes and keeps its size (as a hole
-// beyond them); returns how many were copied.
+// beyond them) and its permissions, never a set-user or set-group bit;
+// returns how many were copied.
 long long copyFile(int fromDir, int toDir, const char *name, const struct stat &info, long long cap)
 {
     long long copied = 0;
@@ -69,7 +72,7 @@ long long copyFile(int fromDir, int toDir, const char *name, const struct stat &
         return 0;
     }
     int to = openat(toDir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                    info.st_mode & 07777);
+                    info.st_mode & 0777);
     if (to >= 0) {
         char buffer[65536];
         long long left = std::min<long long>(cap, info.st_size);
@@ -87,23 +90,21 @@ long long copyFile(int fromDir, int toDir, const char *name, const struct stat &
         // is just shorter.
         bool sized = ftruncate(to, info.st_size) == 0;
         (void)sized;
-        fchmod(to, info.st_mode & 07777);
+        fchmod(to, info.st_mode & 0777);
         close(to);
     }
     close(from);
     return copied;
 }
 
-// Copies the entries at the top of one folder into another: files (their
-// first `cap` bytes, `total` bytes for all of them), empty folders in the
-// place of folders, links and FIFOs, at most `entries` of them. Nothing is
-// followed or opened but regular files.
-void copyLevel(const std::string &from, const std::string &to, long long cap, long long total,
-               int entries)
+} // namespace
+
+void copyTopAt(int fromFd, int toFd, long long cap, long long total, int entries)
 {
-    int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     DIR *listing = fromFd >= 0 ? fdopendir(fcntl(fromFd, F_DUPFD_CLOEXEC, 0)) : nullptr;
+    if (listing != nullptr) {
+        rewinddir(listing); // the copy shares the descriptor's place
+    }
     int copied = 0;
     while (listing != nullptr && toFd >= 0 && copied < entries) {
         dirent *entry = readdir(listing);
@@ -122,7 +123,7 @@ void copyLevel(const std::string &from, const std::string &to, long long cap, lo
         if (S_ISREG(info.st_mode)) {
             total -= copyFile(fromFd, toFd, name, info, std::min(cap, total));
         } else if (S_ISDIR(info.st_mode)) {
-            mkdirat(toFd, name, info.st_mode & 07777);
+            mkdirat(toFd, name, info.st_mode & 0777);
         } else if (S_ISLNK(info.st_mode)) {
             char target[PATH_MAX];
             ssize_t length = readlinkat(fromFd, name, target, sizeof target - 1);
@@ -131,12 +132,35 @@ void copyLevel(const std::string &from, const std::string &to, long long cap, lo
                 symlinkat(target, toFd, name);
             }
         } else if (S_ISFIFO(info.st_mode)) {
-            mkfifoat(toFd, name, info.st_mode & 07777);
+            mkfifoat(toFd, name, info.st_mode & 0777);
         }
     }
     if (listing != nullptr) {
         closedir(listing);
     }
+}
+
+void copyBackAt(int fromFd, int toFd)
+{
+    copyTopAt(fromFd, toFd, kCopiedBytes, kCopiedPerCase, kCopiedEntries);
+}
+
+long long caseFolderFiles()
+{
+    // Far more than a case's data files, and little memory that no cgroup
+    // may count.
+    return 16384;
+}
+
+namespace {
+
+// copyTopAt on two folders' paths; nothing on the way is followed.
+void copyLevel(const std::string &from, const std::string &to, long long cap, long long total,
+               int entries)
+{
+    int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    copyTopAt(fromFd, toFd, cap, total, entries);
     for (int fd : {fromFd, toFd}) {
         if (fd >= 0) {
             close(fd);
@@ -155,9 +179,14 @@ std::string hostPath(const std::string &hostView, const std::string &workDir,
 bool nearlyFull(const std::string &mount)
 {
     struct statvfs info {};
-    return statvfs(mount.c_str(), &info) == 0 && info.f_blocks > 0 &&
-           static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize) <
-               kFullMargin;
+    if (statvfs(mount.c_str(), &info) != 0) {
+        return false;
+    }
+    bool bytes =
+        info.f_blocks > 0 &&
+        static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize) < kFullMargin;
+    bool files = info.f_files > 0 && info.f_favail < kFullFiles;
+    return bytes || files;
 }
 
 long long countedMemory(const Limits &limits)
@@ -182,6 +211,13 @@ long long tmpBytes(bool counted)
 std::vector<std::string> tmpSizeArguments()
 {
     return {"--size", std::to_string(tmpBytes(memoryCountable(nullptr)))};
+}
+
+long long tmpFiles()
+{
+    // Room for a build's temporary files and a deep tree of folders, and
+    // little memory that no cgroup may count (a file takes about 1 kB).
+    return 65536;
 }
 
 bool memoryCountable(std::string *why)
@@ -303,9 +339,9 @@ bool RunLimits::caseFolder(const std::string &dir) const
     return std::find(caseFolders_.begin(), caseFolders_.end(), dir) != caseFolders_.end();
 }
 
-std::vector<std::string> RunLimits::tmpSize() const
+long long RunLimits::tmpBytes() const
 {
-    return {"--size", std::to_string(tmpBytes(batch_.valid()))};
+    return runlimits::tmpBytes(batch_.valid());
 }
 
 std::vector<int> RunLimits::openJoinFiles() const

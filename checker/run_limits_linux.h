@@ -44,6 +44,8 @@ long long caseFolderBytes(const Limits &limits);
 long long tmpBytes(bool counted);
 // bwrap's arguments that size the next --tmpfs as the private /tmp.
 std::vector<std::string> tmpSizeArguments();
+// How many files and folders a run's own /tmp may hold.
+long long tmpFiles();
 // Whether runs get a cgroup here (found once); *why says why not.
 bool memoryCountable(std::string *why);
 // The most memory one check (one job of the class check) can take at
@@ -87,16 +89,17 @@ class RunLimits {
     // a group. They pass into the run's own sandbox as descriptors only:
     // no run sees a cgroup's files.
     std::vector<int> openJoinFiles() const;
-    // bwrap's arguments that size the run's own /tmp: the largest memory a
-    // run may hold with a group, 256 MB without.
-    std::vector<std::string> tmpSize() const;
+    // The size of the run's own /tmp: the largest memory a run may hold
+    // with a group, 256 MB without.
+    long long tmpBytes() const;
     // What the group saw, the tmpfs filled up, and the case folder copied
     // back and emptied.
     void afterRun(const Run &run, Outcome *outcome);
 
-  private:
+    // Whether the run's folder is a case folder, a tmpfs of its own.
     bool caseFolder(const std::string &dir) const;
 
+  private:
     bool confined_;
     cgroup::Group batch_;
     cgroup::Group run_;
@@ -105,7 +108,18 @@ class RunLimits {
     std::vector<std::string> caseFolders_; // the runs' folders that are a tmpfs each
 };
 
-// A tmpfs with almost no room left (a run filled it).
+// Copies the entries at the top of one open folder into another: files
+// (their first `cap` bytes, `total` bytes for all of them), empty folders
+// in the place of folders, links and FIFOs, at most `entries` of them.
+// Nothing is followed or opened but regular files.
+void copyTopAt(int fromFd, int toFd, long long cap, long long total, int entries);
+// The capped copy of what a run left in its folder, for the checker: the
+// first MB of each file, 2 MB in all, 256 entries.
+void copyBackAt(int fromFd, int toFd);
+// How many files and folders a case folder may hold.
+long long caseFolderFiles();
+
+// A tmpfs with almost no room or almost no files left (a run filled it).
 bool nearlyFull(const std::string &mount);
 
 } // namespace sandbox::runlimits

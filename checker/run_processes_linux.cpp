@@ -3,6 +3,7 @@
 #include "checker/report_pipe_linux.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
@@ -184,8 +185,44 @@ bool anyFileAtLeast(const std::string &dir, long long size)
     return false;
 }
 
+bool runUserMappable()
+{
+    auto mapped = [](const char *file) {
+        FILE *map = fopen(file, "r");
+        if (map == nullptr) {
+            return false;
+        }
+        unsigned long inside = 0, outside = 0, count = 0;
+        bool found = false;
+        while (!found && fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3) {
+            found = inside <= kRunUser && kRunUser - inside < count;
+        }
+        fclose(map);
+        return found;
+    };
+    static const bool mappable = mapped("/proc/self/uid_map") && mapped("/proc/self/gid_map");
+    return mappable;
+}
+
+bool mapRunUser(pid_t pid)
+{
+    std::string map = std::to_string(kRunUser) + " " + std::to_string(kRunUser) + " 1";
+    for (const char *file : {"uid_map", "gid_map"}) {
+        std::string path = "/proc/" + std::to_string(pid) + "/" + file;
+        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        bool written = fd >= 0 && writeAll(fd, map);
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (!written) {
+            return false;
+        }
+    }
+    return true;
+}
+
 [[noreturn]] void startChild(const Run &run, int input, int output, int errors, int report,
-                             bool asRoot, const std::vector<int> &join)
+                             bool asRoot, const std::vector<int> &join, UserSync sync)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -212,6 +249,17 @@ bool anyFileAtLeast(const std::string &dir, long long size)
             fail = errno;
         }
     }
+    // A user namespace of its own makes the process limit count this run's
+    // processes only, not others of the same user. Root makes it before it
+    // gives up root, with the run user mapped by the supervisor, so that
+    // this holds where an ordinary user may make none.
+    bool ownUser = false;
+    if (asRoot && sync.ask >= 0) {
+        bool made = fail == 0 && unshare(CLONE_NEWUSER) == 0;
+        char answer = 0;
+        ownUser = write(sync.ask, made ? "u" : "n", 1) == 1 && made &&
+                  read(sync.answer, &answer, 1) == 1 && answer == 'y';
+    }
     if (fail == 0 && asRoot) {
         gid_t group = kRunUser;
         if (setgroups(1, &group) != 0 || setresgid(kRunUser, kRunUser, kRunUser) != 0 ||
@@ -219,10 +267,8 @@ bool anyFileAtLeast(const std::string &dir, long long size)
             fail = errno;
         }
     }
-    // A user namespace of its own makes the process limit count this run's
-    // processes only, not others of the same user.
     int others = 0;
-    if (unshare(CLONE_NEWUSER) != 0) {
+    if (!ownUser && unshare(CLONE_NEWUSER) != 0) {
         others = processesOf(geteuid());
     }
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);

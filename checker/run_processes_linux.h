@@ -39,11 +39,26 @@ long long peakMemoryOf(pid_t pid);
 // Whether a file below `dir` has at least `size` bytes.
 bool anyFileAtLeast(const std::string &dir, long long size);
 
+// The pipes through which a run's first process, as root, asks its parent
+// to map the run user in the user namespace it made ('u', or 'n' when it
+// made none) and is told whether that was done ('y').
+struct UserSync {
+    int ask = -1;    // the child's end
+    int answer = -1; // the child's end
+};
+
+// Whether kRunUser is a user and group of this process's user namespace
+// (in a container's it may not be), so that a child's can map it.
+bool runUserMappable();
+// Maps kRunUser to itself in the user namespace of process `pid` (its
+// parent, as root, does this for it).
+bool mapRunUser(pid_t pid);
+
 // The run's first process, after fork: becomes the program. `input`,
 // `output` and `errors` become its standard streams; `report` gets the
 // errno of a failed start; `join` are the procs files of the run's cgroup.
 [[noreturn]] void startChild(const Run &run, int input, int output, int errors, int report,
-                             bool asRoot, const std::vector<int> &join);
+                             bool asRoot, const std::vector<int> &join, UserSync sync);
 
 } // namespace sandbox::detail
 

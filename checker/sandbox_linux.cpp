@@ -3,23 +3,24 @@
 // limits alone when bubblewrap does not work here) and takes its outcomes.
 // The other parts: bwrap_linux (bwrap's command line and whether it
 // works), batch_file_linux (what the checker and the executor pass),
-// executor_linux (the batch's runs), supervisor_linux and
-// run_processes_linux (one run), run_limits_linux, cgroup_linux,
-// run_input_linux and workdir_linux.
+// executor_linux (the batch's runs), run_sandbox_linux (a run's own
+// sandbox), supervisor_linux and run_processes_linux (one run),
+// run_limits_linux, cgroup_linux, run_input_linux and workdir_linux.
 //
 // Three levels, each trusting only the one above it:
 // - the checker writes the batch into its work folder and starts the
 //   executor (this program with kExecutorFlag) inside one bubblewrap
 //   sandbox that can change the work folder only;
-// - the executor starts each run in a sandbox of its own, nested inside,
-//   that holds nothing of the work folder but the run's own folder and the
-//   files the run may read, with its own PID namespace and /tmp;
-// - that sandbox's first process is the supervisor (this program with
-//   kRunFlag), PID 1 there and not dumpable, so that the program it starts
+// - the executor starts each run in a sandbox of its own, nested inside
+//   (new PID, mount and IPC namespaces it sets up itself), that holds
+//   nothing of the work folder but the run's own folder and the files the
+//   run may read, with its own /proc, /dev/pts and /tmp;
+// - that sandbox's first process is the supervisor (the executor's clone),
+//   PID 1 there and not dumpable, so that the program it starts
 //   can neither signal, trace nor read it: it applies the limits, joins
 //   the program to the run's cgroup (through procs files the executor
 //   opened, never a cgroup folder of the run's), types the run's input on
-//   terminals of that sandbox's own /dev as the program waits for it,
+//   terminals of that sandbox's own /dev/pts as the program waits for it,
 //   watches the program and sends what it saw back through a pipe.
 // The outcomes travel through pipes only, and each level says that it
 // started before anything of a student's runs: a sandbox that never said

@@ -160,14 +160,40 @@ Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNa
     }
     out.fd = outPipe[0];
     err.fd = errPipe[0];
+    // As root the program's user namespace is mapped from here.
+    int ask[2] = {-1, -1}, answer[2] = {-1, -1};
+    if (asRoot && runUserMappable() &&
+        (pipe2(ask, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC) != 0)) {
+        for (int fd : {ask[0], ask[1], answer[0], answer[1]}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        ask[0] = ask[1] = answer[0] = answer[1] = -1;
+    }
     double start = now();
     pid_t child = fork();
     if (child == 0) {
-        startChild(run, input, outPipe[1], errPipe[1], reportPipe[1], asRoot, join);
+        startChild(run, input, outPipe[1], errPipe[1], reportPipe[1], asRoot, join,
+                   {ask[1], answer[0]});
     }
     close(outPipe[1]);
     close(errPipe[1]);
     close(reportPipe[1]);
+    for (int fd : {ask[1], answer[0]}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (ask[0] >= 0) {
+        char asked = 0;
+        bool mapped =
+            child > 0 && read(ask[0], &asked, 1) == 1 && asked == 'u' && mapRunUser(child);
+        ssize_t told = write(answer[1], mapped ? "y" : "n", 1);
+        (void)told;
+        close(ask[0]);
+        close(answer[1]);
+    }
     if (feed != nullptr) {
         // Only the program holds its side of the terminal now (the feed
         // keeps a copy of its own).
@@ -371,40 +397,6 @@ int childSignals()
     sigaddset(&childSignal, SIGCHLD);
     sigprocmask(SIG_BLOCK, &childSignal, nullptr);
     return signalfd(-1, &childSignal, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
-// The supervisor: PID 1 of the run's sandbox. Not dumpable, so that the
-// program, though it may have the same user, can neither trace it nor
-// read its memory or descriptors; and as PID 1 it gets no signal from
-// inside the namespace that it has no handler for.
-int supervisorMain()
-{
-    prctl(PR_SET_DUMPABLE, 0);
-    if (getpid() != 1) {
-        return 2; // kill(-1) would reach the machine's processes
-    }
-    fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
-    BatchFile described;
-    if (!parseBatch(readAll(kRunTextFd, 1 << 20), &described) || described.runs.size() != 1) {
-        return 2;
-    }
-    close(kRunTextFd);
-    std::vector<int> join;
-    for (int i = 0; i < described.joinFiles; i++) {
-        join.push_back(kJoinFd + i);
-        fcntl(kJoinFd + i, F_SETFD, FD_CLOEXEC);
-    }
-    if (!writeAll(kReportFd, "ready\n")) {
-        return 2;
-    }
-    int signals = childSignals();
-    Outcome outcome =
-        runOne(described.runs[0], kInputFd, kOutputFd, kErrorsFd, true, signals, join);
-    // The sandbox's /tmp was the run's alone: full, it was the run's limit.
-    outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp");
-    // Straight out: a leak checker's exit handler cannot trace a process
-    // that is not dumpable.
-    _exit(writeAll(kReportFd, outcomeLine(outcome)) ? 0 : 1);
 }
 
 } // namespace sandbox::detail

@@ -6,9 +6,9 @@
 // waits for them), keeps up to the output limit of its output and errors,
 // watches its wall-clock and processor time, reads its peak address space
 // at its exit (ptrace), then kills and reaps whatever the run left. In a
-// run's own sandbox the supervisor is its PID 1 (supervisorMain), not
-// dumpable, and gets the run's description and files as descriptors only;
-// with the limits alone the executor calls runOne itself.
+// run's own sandbox the supervisor is its PID 1 (run_sandbox_linux.h), not
+// dumpable, and has the run's files as descriptors only; with the limits
+// alone the executor calls runOne itself.
 #ifndef SELFCHECK_SUPERVISOR_LINUX_H
 #define SELFCHECK_SUPERVISOR_LINUX_H
 
@@ -17,14 +17,6 @@
 #include <vector>
 
 namespace sandbox::detail {
-
-// The supervisor's descriptors, as the executor places them.
-inline constexpr int kReportFd = 3;  // lines back to the starter: "ready", then the outcome
-inline constexpr int kRunTextFd = 4; // the run, in the batch file's form
-inline constexpr int kInputFd = 5;
-inline constexpr int kOutputFd = 6;
-inline constexpr int kErrorsFd = 7;
-inline constexpr int kJoinFd = 8; // and on: the procs files of the run's cgroup, when it has one
 
 // Runs one program with the limits, its standard input, output and errors
 // from the descriptors given (closed here), and kills whatever it left.
@@ -36,10 +28,6 @@ Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNa
 
 // Blocks SIGCHLD and returns a signalfd that reads it.
 int childSignals();
-
-// The supervisor's main: PID 1 of the run's sandbox, its descriptors
-// placed as above.
-int supervisorMain();
 
 } // namespace sandbox::detail
 

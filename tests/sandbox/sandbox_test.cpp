@@ -243,20 +243,43 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     // and the executor. Every run after it must still be confined.
     std::string secretDir = work + "/run" + std::to_string(rows.size());
     std::string secret = secretDir + "/secret.txt";
+    std::string linked = work + "/run" + std::to_string(rows.size() + 2) + "/program";
     std::string records = work + "/.sandbox/batch";
     std::string earlierOutput = work + "/out/0.out";
+    // The work folder as the batch's sandbox shows it to the executor, and
+    // a file that only a later run may read, outside /tmp (which each run
+    // has of its own) where there is room for it.
+    std::string hostView = sandbox::runlimits::kHostView;
+    std::string hostSecret = hostView + secret.substr(work.size());
+    char elsewhere[] = "/var/tmp/sandbox-test-XXXXXX";
+    std::string othersFolder = mkdtemp(elsewhere) != nullptr ? elsewhere : freshFolder();
+    chmod(othersFolder.c_str(), 0755);
+    std::string othersFile = othersFolder + "/theirs.txt";
+    writeFile(othersFile, "theirs\n");
     std::vector<Row> confined = {
         {.name = "holds_a_secret", .argv = {"/bin/true"}, .files = {{"secret.txt", "mine\n"}}},
         {.name = "escape_attempt",
          .argv = {"escape_attempt", "remove:" + records, "read:" + secret, "write:" + secret,
                   "remove:" + secret, "read:" + earlierOutput, "write:" + earlierOutput,
-                  "remove:../.sandbox/outcomes", "kill"},
+                  "remove:../.sandbox/outcomes", "read:" + hostView + "/.sandbox/batch",
+                  "write:" + hostSecret, "read:" + othersFile, "kill"},
          .output = "remove " + records + ": refused\nread " + secret + ": refused\nwrite " +
                    secret + ": refused\nremove " + secret + ": refused\nread " + earlierOutput +
                    ": refused\nwrite " + earlierOutput +
-                   ": refused\nremove ../.sandbox/outcomes: refused\n"
+                   ": refused\nremove ../.sandbox/outcomes: refused\nread " + hostView +
+                   "/.sandbox/batch: refused\nwrite " + hostSecret + ": refused\nread " +
+                   othersFile +
+                   ": refused\n"
                    // Only its own sandbox's supervisor, which it cannot kill.
                    "others seen: 1\nstill running\n",
+         .checkOutput = true},
+        // A link left where a later run's program would be leads nowhere.
+        {.name = "leaves_a_link", .argv = {"/bin/ln", "-s", records, "program"}},
+        {.name = "runs_through_the_link",
+         .argv = {"/bin/cat", linked},
+         .readable = {linked},
+         .status = 1,
+         .output = "",
          .checkOutput = true},
         {.name = "write_outside",
          .argv = {"write_outside", outsideFile, homeFile, newInHome},
@@ -267,9 +290,21 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
          .argv = {"connect_local", std::to_string(listener.port)},
          .output = "refused\n",
          .checkOutput = true},
-        // One run's /tmp files are gone before the next run.
+        {.name = "reads_its_own_file",
+         .argv = {"/bin/cat", othersFile},
+         .readable = {othersFile},
+         .output = "theirs\n",
+         .checkOutput = true},
+        // One run's /tmp files are gone before the next run, and /dev is
+        // no place to leave them.
         {.name = "leaves_a_file_in_tmp", .argv = {"/bin/sh", "-c", "echo x > /tmp/left"}},
         {.name = "finds_tmp_empty", .argv = {"/bin/ls", "/tmp"}, .outputLacks = "left"},
+        {.name = "writes_in_dev",
+         .argv = {"/bin/sh", "-c",
+                  "for f in /dev/left /dev/shm/left /dev/pts/left; do if (echo x > $f) "
+                  "2>/dev/null; then echo written $f; else echo refused $f; fi; done"},
+         .output = "refused /dev/left\nrefused /dev/shm/left\nrefused /dev/pts/left\n",
+         .checkOutput = true},
         // The build runs inside too: a file outside is not there to include.
         {.name = "build_including_outside_file",
          .argv = {"/usr/bin/g++", "-c", "steal.cpp"},
@@ -314,6 +349,7 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     EXPECT_FALSE(listener.gotConnection());
     std::filesystem::remove_all(work);
     std::filesystem::remove_all(outside);
+    std::filesystem::remove_all(othersFolder);
 }
 
 // Each run may change its own folder only: not an earlier run's, nor the
@@ -424,6 +460,46 @@ TEST(Sandbox, LimitsAloneStillStopTheHostilePrograms)
     std::filesystem::remove_all(work);
 }
 
+// The run user's other processes (another check's runs, say) take nothing
+// of a run's process limit, in the sandbox and with the limits alone.
+TEST(Sandbox, OtherProcessesOfTheRunUserLeaveARunItsProcessLimit)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root gives the runs a user of their own";
+    }
+    // 40 processes of the run user, asleep while the batches run.
+    std::vector<pid_t> others;
+    for (int i = 0; i < 40; i++) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
+                pause();
+            }
+            _exit(0);
+        }
+        others.push_back(pid);
+    }
+    // 13 processes at once, under a limit of 16.
+    std::vector<Row> rows = {{.name = "twelve_children",
+                              .argv = {"/bin/sh", "-c",
+                                       "for i in 1 2 3 4 5 6 7 8 9 10 11 12; do sleep 0.2 & "
+                                       "done; wait; echo ok"},
+                              .output = "ok\n",
+                              .checkOutput = true}};
+    for (bool limitsOnly : {false, true}) {
+        std::string work = freshFolder();
+        sandbox::Confinement used = sandbox::Confinement::sandbox;
+        runRows(work, rows, limitsOnly, &used);
+        EXPECT_EQ(used,
+                  limitsOnly ? sandbox::Confinement::limitsOnly : sandbox::Confinement::sandbox);
+        std::filesystem::remove_all(work);
+    }
+    for (pid_t pid : others) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 // The bytes a folder takes on its file system, at any depth.
 long long allocatedBytes(const std::string &dir)
 {
@@ -500,16 +576,23 @@ TEST(SandboxMemory, AttacksEndAtTheLimitsAndLeaveNothing)
          .status = 1,
          .openFiles = counted ? 64 : 16},
         {.name = "disk_hog", .argv = {"disk_hog"}, .cause = sandbox::kFileLimit},
+        // A case folder holds a bounded number of files, as /tmp does.
         {.name = "many_files",
          .argv = {"many_files"},
-         .output = "made 100000 files\n",
-         .checkOutput = true,
+         .cause = sandbox::kFileLimit,
+         .outputLacks = "made 100000 files",
          .wallMilliseconds = 10000},
         {.name = "deep_folders",
          .argv = {"deep_folders"},
          .output = "3000 levels\n",
          .checkOutput = true,
          .wallMilliseconds = 5000},
+        // /tmp holds a bounded number of files, whatever their size.
+        {.name = "many_files_in_tmp",
+         .argv = {"/bin/sh", "-c", "cd /tmp && " + kHostile + "/many_files"},
+         .cause = sandbox::kFileLimit,
+         .outputLacks = "made 100000 files",
+         .wallMilliseconds = 10000},
         {.name = "deep_folders_in_tmp",
          .argv = {"/bin/sh", "-c", "cd /tmp && " + kHostile + "/deep_folders"},
          .output = "3000 levels\n",
