@@ -179,7 +179,8 @@ bool InputFeed::waiting(pid_t pid) const
     // A line written reaches the program's side of a terminal a moment
     // later: until a read has returned since the last write, the program
     // may still be about to get it.
-    return !ended && writer >= 0 && pending.empty() && queued() == 0 && selfcheck::blockedReadingInput(pid) &&
+    return !ended && writer >= 0 && pending.empty() && queued() == 0 &&
+           selfcheck::blockedReadingInput(pid) &&
            (readsAtWrite < 0 || readsDone(pid) > readsAtWrite);
 }
 
