@@ -62,17 +62,7 @@ bool readBounded(const std::string &path, const std::string &shown, std::string 
 
 bool validName(const std::string &name)
 {
-    if (name.empty() || name.size() > 64) {
-        return false;
-    }
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
+    return isPlainName(name, 64);
 }
 
 bool positiveNumber(const std::string &value, long long most, long long *number)

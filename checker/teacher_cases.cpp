@@ -217,17 +217,7 @@ bool readKey(const std::string &line, int lineNumber, ParsedCase *parsed, std::s
 
 bool validName(const std::string &name)
 {
-    if (name.empty() || name.size() > 100) {
-        return false;
-    }
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
+    return isPlainName(name, 100);
 }
 
 } // namespace

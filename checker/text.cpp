@@ -240,4 +240,19 @@ std::vector<std::string> words(const std::string &text)
     return list;
 }
 
+bool isPlainName(const std::string &name, size_t most)
+{
+    if (name.empty() || name.size() > most) {
+        return false;
+    }
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace selfcheck

@@ -54,6 +54,11 @@ std::string hexBytes(const std::string &bytes);
 std::string trimmed(const std::string &text);
 std::vector<std::string> words(const std::string &text);
 
+// A name a teacher's file gives (an exercise, a case, a file, a judge):
+// 1 to `most` letters, digits, '_', '-' and '.', so that it is safe as a
+// file name on every system and in a report.
+bool isPlainName(const std::string &name, size_t most);
+
 } // namespace selfcheck
 
 #endif
