@@ -825,7 +825,10 @@
   // program's cases, each case's line in the terminal as it is judged, then
   // the report; #selfcheck-result gets the JSON. Resolves when it is done.
   var selfcheckResult = element('selfcheck-result');
-  window.courseTiming.selfchecks = []; // milliseconds each, the compile included
+  // Milliseconds of each, the compile and the judge's load included, and
+  // of its cases alone (run and judged), for the benchmark.
+  window.courseTiming.selfchecks = [];
+  window.courseTiming.selfcheckCases = [];
   function selfCheck(name, text) {
     if (!CourseCompiler.supported) {
       compileStatus.textContent = otherBrowser;
@@ -855,6 +858,7 @@
     selfcheckResult.textContent = '';
     compileStatus.textContent = '正在编译……';
     var started = performance.now();
+    var casesStarted = null;
     var file = programs[name].program.file;
     return Promise.all([CourseCompiler.compile(file, text, progress, true), CourseSelftest.load()])
       .then(function (loaded) {
@@ -872,6 +876,7 @@
           return judge;
         }
         compileStatus.textContent = '编译完成，正在自测……';
+        casesStarted = performance.now();
         return WebAssembly.compile(result.wasm).then(function (compiled) {
           var index = 0;
           function nextCase() {
@@ -908,6 +913,7 @@
           selfcheckResult.textContent = judge.json();
           var time = performance.now() - started;
           window.courseTiming.selfchecks.push(time);
+          window.courseTiming.selfcheckCases.push(casesStarted === null ? 0 : performance.now() - casesStarted);
           compileStatus.textContent = '自测完成（' + (time / 1000).toFixed(1) + ' 秒），结果在终端里。';
           stopButton.disabled = true;
           document.body.dataset.state = 'ended';

@@ -56,11 +56,11 @@ function nativeJson(program, file) {
 }
 
 // What must be the same in the page as natively: the verdict and causes,
-// and of each case its verdict, cause, expected output and explanation;
-// the output and the exit status too where the run ended by itself (a run
-// stopped at a limit keeps what it had written by then). The outputs are
-// compared as bytes: as text the page decodes GBK with the browser's
-// table, which has a few codes that glibc's lacks (and 0x80 as no €).
+// and of each case its verdict, cause, exit status and expected output;
+// the output and the explanation too where the run ended by itself (a run
+// stopped at a limit keeps what it had written by then, as a crash does).
+// The outputs are compared as bytes: as text the page decodes GBK with the
+// browser's table, which has a few codes that glibc's lacks.
 function comparable(report) {
   return {
     program: report.program,
@@ -69,7 +69,7 @@ function comparable(report) {
     hints: report.hints,
     warnings: report.warnings,
     cases: report.cases.map((run) => {
-      const stopped = run.status === null || run.cause === 'crash';
+      const stopped = run.status === null;
       return {
         name: run.name,
         tier: run.tier,
@@ -77,8 +77,8 @@ function comparable(report) {
         cause: run.cause,
         expected_hex: run.expected_hex,
         notes: run.notes,
-        actual_hex: stopped ? null : run.actual_hex,
-        status: stopped ? null : run.status,
+        actual_hex: stopped || run.cause === 'crash' ? null : run.actual_hex,
+        status: run.status,
         message: stopped ? null : run.message,
       };
     }),
@@ -106,7 +106,9 @@ const versions = [
   ['missing-file-status', 'content_echo'],
   ['files', 'alphabet_fill'],
   ['files', 'line_store'],
-  ['crash', 'mean_of_list'],
+  ['crash', 'mean_of_list'], // SIGFPE
+  ['crash', 'letter_grade'], // abort()
+  ['crash', 'mirror_word'], // a stack overflow
   ['timeout-waiting-input', 'rabbit_series'],
   ['runaway-reask', 'letter_grade'],
   ['timeout-running', 'digit_cubes'],
