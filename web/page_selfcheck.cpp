@@ -2,21 +2,22 @@
 // case tables, built by emscripten from copies of their sources whose
 // literals gbk_literals has written as GBK (the checker's texts and the
 // cases' expected outputs are GBK bytes, as g++ -fexec-charset=GBK stores
-// them); this file's own literals are GBK the same way. The page runs each case with the student's program compiled in
-// the page (page.js, worker.js) and hands over what the run did; the
-// verdicts, the terminal's text and the JSON are made here, as
-// ./selfcheck makes them.
+// them); this file's own literals are GBK the same way. The page runs each
+// case with the student's program compiled in the page (selftest.js,
+// worker.js) and hands over what the run did; the verdicts, the
+// terminal's text and the JSON are made here, as ./selfcheck makes them.
 //
 // A check: selfcheck_begin(program, source) gives the number of cases
-// (basic ones first, as the native check runs them) or -1;
-// selfcheck_case(i) what the page needs to run case i (JSON, bytes in
-// hex); selfcheck_wall(i) its time limit, just before it runs;
-// selfcheck_result, selfcheck_place and selfcheck_file what the run did;
-// selfcheck_judge(i) judges it and returns its line in the terminal; then
-// selfcheck_summary() the rest of the terminal's text and selfcheck_json()
-// the JSON of ./selfcheck --json. selfcheck_build_failed(messages) stands
-// for the cases when the source did not compile. Texts in and out are
-// UTF-8, and a returned text stays valid until the next call.
+// (basic ones first, as the native check runs them) or -1, and
+// selfcheck_header() the terminal's first lines; selfcheck_case(i) what
+// the page needs to run case i (JSON, bytes in hex); selfcheck_wall(i) its
+// time limit, just before it runs; selfcheck_result, selfcheck_place and
+// selfcheck_file what the run did; selfcheck_judge(i) judges it and
+// returns its lines in the terminal; then selfcheck_summary() the rest of
+// the terminal's text and selfcheck_json() the JSON of ./selfcheck --json.
+// selfcheck_build_failed(messages) stands for the cases when the source did
+// not compile. Texts in and out are UTF-8 (the terminal's with the marks ✓
+// and ✗), and a returned text stays valid until the next call.
 #include "cases/cases.h"
 #include "checker/classify.h"
 #include "checker/compile.h"
@@ -118,7 +119,8 @@ Planned plan(const cases::Case &row)
     double cpu = std::min(caseSeconds(row), double(kTimeLimit));
     planned.limits.cpuMilliseconds = static_cast<int>(cpu * 1000);
     planned.limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1;
-    planned.limits.wallMilliseconds = static_cast<int>(std::min(2 * cpu + 1, double(kTimeLimit)) * 1000);
+    planned.limits.wallMilliseconds =
+        static_cast<int>(std::min(2 * cpu + 1, double(kTimeLimit)) * 1000);
     planned.limits.outputBytes = static_cast<long long>(kOutputCap);
     planned.limits.addressSpace = kMemoryLimit;
     planned.limits.fileSize = kFileLimit;
@@ -228,8 +230,8 @@ EMSCRIPTEN_KEEPALIVE const char *selfcheck_case(int index)
     answer += std::string("],\"ends\":") + (row.inputEnds ? "true" : "false") + ",\"files\":[";
     bool first = true;
     for (const auto &[name, entry] : row.before) {
-        answer += std::string(first ? "" : ",") + "[\"" + hex(name) + "\",\"" + kindName(entry.kind) +
-                  "\",\"" + hex(entry.bytes) + "\"]";
+        answer += std::string(first ? "" : ",") + "[\"" + hex(name) + "\",\"" +
+                  kindName(entry.kind) + "\",\"" + hex(entry.bytes) + "\"]";
         first = false;
     }
     answer += "],\"wanted\":[";
@@ -256,9 +258,9 @@ EMSCRIPTEN_KEEPALIVE int selfcheck_wall(int index)
     sandbox::Limits &limits = planned.limits;
     planned.cut = check.timeouts >= 2 && planned.shortCpuMilliseconds < limits.cpuMilliseconds;
     if (planned.cut) {
-        limits.wallMilliseconds = static_cast<int>(static_cast<long long>(limits.wallMilliseconds) *
-                                                   planned.shortCpuMilliseconds /
-                                                   limits.cpuMilliseconds);
+        limits.wallMilliseconds =
+            static_cast<int>(static_cast<long long>(limits.wallMilliseconds) *
+                             planned.shortCpuMilliseconds / limits.cpuMilliseconds);
         limits.cpuMilliseconds = planned.shortCpuMilliseconds;
     }
     return limits.wallMilliseconds;

@@ -57,10 +57,11 @@ function nativeJson(program, file) {
 
 // What must be the same in the page as natively: the verdict and causes,
 // and of each case its verdict, cause, exit status and expected output;
-// the output and the explanation too where the run ended by itself (a run
-// stopped at a limit keeps what it had written by then, as a crash does).
-// The outputs are compared as bytes: as text the page decodes GBK with the
-// browser's table, which has a few codes that glibc's lacks.
+// its explanation unless it was stopped at a limit (the seconds it ran
+// may be told), and its output where it ended by itself (a run stopped at
+// a limit, or crashed, keeps what it had written by then). The outputs are
+// compared as bytes: as text the page decodes GBK with the browser's
+// table, which has a few codes that glibc's lacks.
 function comparable(report) {
   return {
     program: report.program,
