@@ -56,9 +56,8 @@ function nativeJson(program, file) {
 }
 
 // What must be the same in the page as natively: the verdict and causes,
-// and of each case its verdict, cause, exit status and expected output;
-// its explanation unless it was stopped at a limit (the seconds it ran
-// may be told), and its output where it ended by itself (a run stopped at
+// and of each case its verdict, cause, exit status, expected output and
+// explanation, and its output where it ended by itself (a run stopped at
 // a limit, or crashed, keeps what it had written by then). The outputs are
 // compared as bytes: as text the page decodes GBK with the browser's
 // table, which has a few codes that glibc's lacks.
@@ -80,7 +79,7 @@ function comparable(report) {
         notes: run.notes,
         actual_hex: stopped || run.cause === 'crash' ? null : run.actual_hex,
         status: run.status,
-        message: stopped ? null : run.message,
+        message: run.message,
       };
     }),
   };
@@ -117,7 +116,7 @@ const versions = [
 ]
   .map(([folder, program]) => ({ program, file: path.join(wrong, folder, `${program}.cpp`) }))
   .concat(
-    ['loops/month_grid', 'datafiles/roster_patch', 'pointers/arith_menu'].map((name) => ({
+    ['datafiles/roster_patch', 'pointers/arith_menu', 'loops/month_grid'].map((name) => ({
       program: path.basename(name),
       file: path.join(sourceDir, `${name}.cpp`),
     })),
@@ -147,8 +146,14 @@ async function waitFor(page, condition, argument, timeout) {
 const checks = (page, count) =>
   waitFor(page, (n) => Number(document.body.dataset.selfchecks || 0) >= n, count, checkTime);
 
-test('自测 in the page gives the verdicts and causes of ./selfcheck --json', async () => {
-  const natives = versions.map((version) => nativeJson(version.program, version.file));
+test('自测 in the page gives the verdicts and causes of ./selfcheck --json; stop ends a check', async () => {
+  // The native checks run meanwhile, three at a time (each builds its
+  // source with g++), so that they leave the page its share of the machine.
+  const natives = [];
+  versions.forEach((version, i) => {
+    const earlier = i >= 3 ? natives[i - 3].catch(() => {}) : Promise.resolve();
+    natives.push(earlier.then(() => nativeJson(version.program, version.file)));
+  });
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await openPage(context, '#month_grid');
   for (let i = 0; i < versions.length; i++) {
@@ -177,6 +182,17 @@ test('自测 in the page gives the verdicts and causes of ./selfcheck --json', a
     assert.ok(text.includes('\n基本用例（决定结论）：\n'), text);
     assert.match(text, report.verdict === 'pass' ? /结论：全部基本用例都通过了。/ : /结论：没有通过/);
   }
+
+  // A source that never ends (month_grid's cases, shown last): each case
+  // runs to its time limit, until the stop button ends the check.
+  await page.fill('#source', 'int main()\n{\n    for (;;) {\n    }\n}\n');
+  await page.click('#self-check');
+  await waitFor(page, () => /超时：一直在运行（timeout-running）/.test(document.getElementById('transcript').textContent),
+    null, checkTime);
+  await page.click('#stop');
+  assert.ok((await transcript(page)).endsWith('（自测被停止）\n'), await transcript(page));
+  assert.strictEqual(await page.getAttribute('body', 'data-state'), 'ended');
+  assert.strictEqual(await page.textContent('#selfcheck-result'), '');
   assert.deepStrictEqual(page.problems, []);
   await context.close();
 });
@@ -197,6 +213,7 @@ test('the test address checks a source and leaves the report in #selfcheck-resul
   assert.match(text, /第一处不同：第\d+行第\d+个字符/);
   assert.match(text, /·\\n/);
   assert.match(text, /改法：/);
+
   assert.deepStrictEqual(page.problems, []);
   await context.close();
 });
