@@ -544,8 +544,8 @@
   // false when the text has a character that GBK lacks.
   function submitText(text, newline) {
     var state = current;
-    if (state === null || state.ended) {
-      return true;
+    if (state === null || state.ended || state.check) {
+      return true; // nothing reads it (a check types the cases' input itself)
     }
     var bytes = Gbk.encode(text);
     if (bytes === null) {

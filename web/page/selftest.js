@@ -179,6 +179,7 @@ var CourseSelftest = (function () {
   // fileLimit}; stop() ends the run, and facts resolves to null.
   function runCase(program, spec, wall) {
     var worker = CourseWorker.start(program);
+    CourseWorker.prepare(); // the next case's worker
     var chunks = [];
     var kept = 0;
     var errors = 0;

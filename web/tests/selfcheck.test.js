@@ -184,11 +184,13 @@ test('自测 in the page gives the verdicts and causes of ./selfcheck --json; st
   }
 
   // A source that never ends (month_grid's cases, shown last): each case
-  // runs to its time limit, until the stop button ends the check.
+  // runs to its time limit, until the stop button ends the check. The end
+  // of input pressed meanwhile does nothing: the check types the input.
   await page.fill('#source', 'int main()\n{\n    for (;;) {\n    }\n}\n');
   await page.click('#self-check');
   await waitFor(page, () => /超时：一直在运行（timeout-running）/.test(document.getElementById('transcript').textContent),
     null, checkTime);
+  await page.click('#end-input');
   await page.click('#stop');
   assert.ok((await transcript(page)).endsWith('（自测被停止）\n'), await transcript(page));
   assert.strictEqual(await page.getAttribute('body', 'data-state'), 'ended');
