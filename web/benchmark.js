@@ -7,7 +7,9 @@
 // second one's first prompt is printed as well. Then the page's compiler:
 // its files gzipped, and in a fresh profile the first compile of
 // month_grid's source (the compiler's load included) and a later one in
-// the same page, three times.
+// the same page, three times; and 自测 of that source (all of month_grid's
+// cases) the first time in a fresh profile and again in the same page,
+// three times, with the time of its cases alone.
 //
 //   node web/benchmark.js SITE_DIR [RUNS] [OTHER_SITE_DIR]   (COURSE_CHROMIUM, else PATH)
 'use strict';
@@ -70,6 +72,22 @@ async function main() {
     compiles[1].push(later);
     await context.close();
   }
+  const checks = [[], [], [], []]; // first, later; their cases alone
+  for (let i = 0; i < 3; i++) {
+    const context = await browser.newContext();
+    const tab = await context.newPage();
+    const query = `?program=month_grid&source=${encodeURIComponent(source)}&check=1`;
+    await tab.goto(url.pathToFileURL(path.join(site, 'index.html')).href + query);
+    await tab.waitForFunction(() => window.courseTiming.selfchecks.length === 1, null, { timeout: 120000 });
+    await tab.click('#self-check');
+    await tab.waitForFunction(() => window.courseTiming.selfchecks.length === 2, null, { timeout: 120000 });
+    const timing = await tab.evaluate(() => [window.courseTiming.selfchecks, window.courseTiming.selfcheckCases]);
+    checks[0].push(timing[0][0]);
+    checks[1].push(timing[0][1]);
+    checks[2].push(timing[1][0]);
+    checks[3].push(timing[1][1]);
+    await context.close();
+  }
   await browser.close();
   const compiler = path.join(site, 'compiler');
   const compilerFiles = fs.readdirSync(compiler).sort().map((file) => fs.readFileSync(path.join(compiler, file)));
@@ -91,6 +109,8 @@ async function main() {
   console.log(`| the compiler (compiler/, loaded on the first edit), gzipped | ${(compilerGzipped / 1e6).toFixed(1)} MB (${(compilerSize / 1e6).toFixed(0)} MB unpacked) | |`);
   console.log(`| month_grid's source compiled in the page, first (the compiler loaded from the disk) | ${range(compiles[0])} (3 fresh profiles) | |`);
   console.log(`| the same source compiled again in the same page | ${range(compiles[1])} | |`);
+  console.log(`| 自测 of month_grid's source, first (the compiler loaded from the disk), its cases alone | ${range(checks[0])}, ${range(checks[2])} (3 fresh profiles) | |`);
+  console.log(`| 自测 again in the same page, its cases alone | ${range(checks[1])}, ${range(checks[3])} | |`);
   if (gzipped >= 2e6) {
     console.log(`target missed: ${(gzipped / 1e6).toFixed(2)} MB gzipped`);
   }

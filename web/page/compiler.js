@@ -17,7 +17,7 @@ var CourseCompiler = (function () {
     var gbk = courseGbk();
     var clang = null;
     var tools = null;
-    var flags = [
+    var options = [
       '-std=c++20',
       '-O1',
       '-fno-exceptions',
@@ -92,6 +92,10 @@ var CourseCompiler = (function () {
 
     function compile(message) {
       var file = message.file;
+      // The self-check builds as ./selfcheck does, without optimization.
+      var flags = message.optimize ? options : options.map(function (flag) {
+        return flag === '-O1' ? '-O0' : flag;
+      });
       var warnings = call('course_warnings', [message.source]).split('\n').filter(function (line) {
         return line !== '';
       });
@@ -261,10 +265,11 @@ var CourseCompiler = (function () {
     return worker;
   }
 
-  // Compiles a source (UTF-8 text) named file (loops/month_grid.cpp).
+  // Compiles a source (UTF-8 text) named file (loops/month_grid.cpp), with
+  // -O1, or as ./selfcheck builds it (-O0) when unoptimized is true.
   // Resolves to {ok, wasm (Uint8Array, when ok), messages (the compiler's
   // text), warnings (the self-check's lines on the source)}.
-  function compile(file, source, progress) {
+  function compile(file, source, progress, unoptimized) {
     return load(progress).then(function (ready) {
       var id = nextId++;
       return new Promise(function (resolve) {
@@ -280,7 +285,13 @@ var CourseCompiler = (function () {
           clearTimeout(timer);
           resolve(result);
         });
-        ready.postMessage({ type: 'compile', id: id, file: file.replace(/^.*\//, ''), source: source });
+        ready.postMessage({
+          type: 'compile',
+          id: id,
+          file: file.replace(/^.*\//, ''),
+          source: source,
+          optimize: unoptimized !== true,
+        });
       });
     });
   }

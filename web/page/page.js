@@ -7,7 +7,9 @@
 //
 // The source of each program can be edited: "编译并运行" compiles it in the
 // page (compiler.js) and runs it in the same terminal; the edits are kept
-// in local storage, one entry a program, until "恢复课程的代码".
+// in local storage, one entry a program, until "恢复课程的代码". "自测"
+// compiles it and checks it against the course's cases as ./selfcheck
+// does (selftest.js), its report in the terminal.
 //
 // index.html?program=NAME&input=TEXT[&before=OTHER][&source=CODE] runs NAME
 // on an empty folder that is not kept, with the lines of TEXT typed one by
@@ -15,7 +17,9 @@
 // runs first, unseen and without input, on the same folder; with CODE, the
 // program run is CODE compiled in the page in place of the course's
 // source. The element #transcript then holds what the terminal shows, the
-// closing status line included (or the compiler's messages).
+// closing status line included (or the compiler's messages). With
+// &check=1 as well, CODE is checked (自测) instead of run: #selfcheck-result
+// then holds the report as ./selfcheck --json gives it.
 'use strict';
 
 (function () {
@@ -446,6 +450,16 @@
     if (run === null || run.ended) {
       return;
     }
+    if (run.check) {
+      run.ended = true;
+      run.worker.terminate();
+      show('\n（自测被停止）\n');
+      flush();
+      stopButton.disabled = true;
+      document.body.dataset.state = 'ended';
+      run.done(null);
+      return;
+    }
     if (run === current) {
       show('^C');
     }
@@ -530,8 +544,8 @@
   // false when the text has a character that GBK lacks.
   function submitText(text, newline) {
     var state = current;
-    if (state === null || state.ended) {
-      return true;
+    if (state === null || state.ended || state.check) {
+      return true; // nothing reads it (a check types the cases' input itself)
     }
     var bytes = Gbk.encode(text);
     if (bytes === null) {
@@ -807,6 +821,120 @@
     );
   }
 
+  // 自测: compiles text as the source of name and checks it against the
+  // program's cases, each case's line in the terminal as it is judged, then
+  // the report; #selfcheck-result gets the JSON. Resolves when it is done.
+  var selfcheckResult = element('selfcheck-result');
+  // Milliseconds of each, the compile and the judge's load included, and
+  // of its cases alone (run and judged), for the benchmark.
+  window.courseTiming.selfchecks = [];
+  window.courseTiming.selfcheckCases = [];
+  function selfCheck(name, text) {
+    if (!CourseCompiler.supported) {
+      compileStatus.textContent = otherBrowser;
+      return Promise.resolve();
+    }
+    if (text.length > sourceLimit) {
+      compileStatus.textContent = '源代码太长（超过 ' + sourceLimit / 1024 + ' K 个字符）：这一页不编译它。';
+      return Promise.resolve();
+    }
+    ++compileToken; // a compile started before is not run
+    var running = null; // the case that runs
+    var state = {
+      check: true,
+      ended: false,
+      worker: {
+        terminate: function () {
+          if (running !== null) {
+            running.stop();
+          }
+        },
+      },
+      done: function () {},
+    };
+    takeTerminal(state);
+    typing.disabled = true;
+    document.body.dataset.state = 'checking';
+    selfcheckResult.textContent = '';
+    compileStatus.textContent = '正在编译……';
+    var started = performance.now();
+    var casesStarted = null;
+    var file = programs[name].program.file;
+    return Promise.all([CourseCompiler.compile(file, text, progress, true), CourseSelftest.load()])
+      .then(function (loaded) {
+        var result = loaded[0];
+        var judge = loaded[1];
+        if (state.ended) {
+          return null;
+        }
+        showNotes(text, result.warnings);
+        var count = judge.begin(name, text);
+        show(judge.header());
+        if (!result.ok) {
+          compileStatus.textContent = '编译失败。';
+          judge.buildFailed(result.messages);
+          return judge;
+        }
+        compileStatus.textContent = '编译完成，正在自测……';
+        casesStarted = performance.now();
+        return WebAssembly.compile(result.wasm).then(function (compiled) {
+          var index = 0;
+          function nextCase() {
+            if (state.ended) {
+              return null;
+            }
+            if (index >= count) {
+              return judge;
+            }
+            var i = index++;
+            var spec = judge.caseSpec(i);
+            running = CourseSelftest.runCase(compiled, spec, judge.wall(i));
+            return running.facts.then(function (facts) {
+              running = null;
+              if (facts === null || state.ended) {
+                return null;
+              }
+              judge.result(i, spec, facts);
+              show(judge.judge(i));
+              return nextCase();
+            });
+          }
+          return nextCase();
+        });
+      })
+      .then(
+        function (judge) {
+          if (judge === null || state.ended) {
+            return;
+          }
+          state.ended = true;
+          show(judge.summary());
+          flush();
+          selfcheckResult.textContent = judge.json();
+          var time = performance.now() - started;
+          window.courseTiming.selfchecks.push(time);
+          window.courseTiming.selfcheckCases.push(casesStarted === null ? 0 : performance.now() - casesStarted);
+          compileStatus.textContent = '自测完成（' + (time / 1000).toFixed(1) + ' 秒），结果在终端里。';
+          stopButton.disabled = true;
+          document.body.dataset.state = 'ended';
+          document.body.dataset.selfchecks = String(Number(document.body.dataset.selfchecks || 0) + 1);
+        },
+        function (error) {
+          if (!state.ended) {
+            state.ended = true;
+            show('（自测没能进行：' + error.message + '）\n');
+            flush();
+            compileStatus.textContent = '自测没能进行：' + error.message;
+            stopButton.disabled = true;
+            document.body.dataset.state = 'ended';
+          }
+        },
+      );
+  }
+
+  element('self-check').addEventListener('click', function () {
+    selfCheck(shownProgram, sourceText());
+  });
   element('run-source').addEventListener('click', function () {
     compileAndRun(shownProgram, sourceText(), activeFolder, testProgram !== null ? runLines : null);
   });
@@ -948,6 +1076,11 @@
       element('run-again').onclick = function () {
         run(lastRun || testProgram, scratch, lines, false);
       };
+      if (testSource !== null && params.get('check') === '1') {
+        showDetails(testProgram, testSource);
+        selfCheck(testProgram, testSource);
+        return;
+      }
       if (testSource !== null) {
         showDetails(testProgram, testSource);
         compileAndRun(testProgram, testSource, scratch, lines);

@@ -6,12 +6,17 @@
 // its own worker, which the page ends to stop the program; one is started
 // ahead, so that a run need not wait for a worker to start.
 //
-// Messages from the page: {type: 'load', source} (the factory) or {type:
-// 'load', wasm} (bytes), {type: 'start', files: [[name, bytes]...]}, then
+// Messages from the page: {type: 'load', source} (the factory), {type:
+// 'load', wasm} (bytes) or {type: 'load', module} (a WebAssembly.Module),
+// {type: 'start', files: [[name, bytes, kind]...]} (kind 'directory' for a
+// folder in the folder, only for a compiled program; else a file), then
 // {type: 'input', bytes} for each typed line (an empty array is the end of
 // input). To the page: {type: 'output', fd, bytes}, {type: 'waiting'} when
 // a read finds nothing to take, and at the end {type: 'exit', status,
-// files} or {type: 'failed', message, files}.
+// files, memory, fileLimit} or {type: 'failed', message, files, memory,
+// fileLimit}: files as given, memory the bytes of the program's memory
+// (a compiled program's; 0 otherwise), fileLimit whether a write went past
+// the size a file may have.
 'use strict';
 
 var CourseWorker = (function () {
@@ -79,11 +84,15 @@ var CourseWorker = (function () {
   // suspends the program meanwhile), and the folder of the page as the
   // program's only directory, "/", which is also its working directory.
   // Files hold at most fileLimit bytes each (a write beyond is refused with
-  // ENOSPC); there are no subdirectories.
+  // ENOSPC, and fileLimitHit set). An entry can be a folder, as a case of
+  // the self-check places one where the program wants a file: opened to
+  // write it is refused (EISDIR), opened to read it gives EISDIR at the
+  // first read, as on Linux; nothing is ever in it.
   function Wasi(input, writeOutput) {
     this.input = input;
     this.writeOutput = writeOutput;
-    this.files = new Map(); // name -> {data: Uint8Array, size}
+    this.fileLimitHit = false;
+    this.files = new Map(); // name -> {data: Uint8Array, size} or {directory: true}
     this.open = new Map(); // descriptor -> {name} or {directory: true}
     this.open.set(3, { directory: true });
     this.nextFd = 4;
@@ -133,12 +142,13 @@ var CourseWorker = (function () {
     }
     function fileStat(pointer, file) {
       var v = view();
+      var folder = file === null || file.directory === true;
       for (var i = 0; i < 64; i += 8) {
         v.setBigUint64(pointer + i, 0n, true);
       }
-      v.setUint8(pointer + 16, file === null ? 3 : 4);
+      v.setUint8(pointer + 16, folder ? 3 : 4);
       v.setBigUint64(pointer + 24, 1n, true);
-      v.setBigUint64(pointer + 32, BigInt(file === null ? 0 : file.size), true);
+      v.setBigUint64(pointer + 32, BigInt(folder ? 0 : file.size), true);
     }
     function grow(file, size) {
       if (size > file.data.length) {
@@ -272,6 +282,7 @@ var CourseWorker = (function () {
         }
         var file = self.files.get(entry.name);
         if (size > BigInt(Wasi.fileLimit)) {
+          self.fileLimitHit = true;
           return E.nospc;
         }
         grow(file, Number(size));
@@ -336,6 +347,7 @@ var CourseWorker = (function () {
           return sum + buffer.length;
         }, 0);
         if (entry.position + total > Wasi.fileLimit) {
+          self.fileLimitHit = true;
           return E.nospc;
         }
         grow(file, entry.position + total);
@@ -364,7 +376,7 @@ var CourseWorker = (function () {
           v.setBigUint64(0, BigInt(i + 1), true);
           v.setBigUint64(8, BigInt(i + 1), true);
           v.setUint32(16, name.length, true);
-          v.setUint8(20, i < 2 ? 3 : 4);
+          v.setUint8(20, i < 2 || self.files.get(names[i]).directory ? 3 : 4);
           record.set(name, 24);
           out.push(record);
         }
@@ -390,6 +402,14 @@ var CourseWorker = (function () {
         if (name === null) {
           if (openFlags & 1 && openFlags & 4) {
             return E.exist;
+          }
+          entry = { directory: true };
+        } else if (self.files.has(name) && self.files.get(name).directory) {
+          if (openFlags & 1 && openFlags & 4) {
+            return E.exist;
+          }
+          if (openFlags & 8 || (rights & 0x40n) !== 0n) {
+            return E.isdir;
           }
           entry = { directory: true };
         } else {
@@ -426,7 +446,7 @@ var CourseWorker = (function () {
       },
       path_unlink_file: function (dirFd, pathPointer, pathLength) {
         var name = fileName(text(pathPointer, pathLength));
-        if (name === null) {
+        if (name === null || (name !== undefined && self.files.has(name) && self.files.get(name).directory)) {
           return E.isdir;
         }
         return dirFd === 3 && name !== undefined && self.files.delete(name) ? 0 : E.noent;
@@ -500,7 +520,11 @@ var CourseWorker = (function () {
       var files = [];
       if (wasi !== null) {
         wasi.files.forEach(function (file, name) {
-          files.push([name, file.data.slice(0, file.size)]);
+          if (file.directory) {
+            files.push([name, new Uint8Array(0), 'directory']);
+          } else {
+            files.push([name, file.data.slice(0, file.size)]);
+          }
         });
         return files;
       }
@@ -558,6 +582,10 @@ var CourseWorker = (function () {
     var wasm = null;
     // The program is compiled at once, while the page gets its files ready.
     function load(message) {
+      if (message.module) {
+        wasm = Promise.resolve(message.module);
+        return;
+      }
       if (message.wasm) {
         wasm = WebAssembly.compile(message.wasm);
         return;
@@ -572,24 +600,38 @@ var CourseWorker = (function () {
       });
     }
 
+    // What a compiled program had: its memory, whether it hit the file limit.
+    function usage() {
+      var memory = wasi !== null && wasi.instance !== null ? wasi.instance.exports.memory.buffer.byteLength : 0;
+      return { memory: memory, fileLimit: wasi !== null && wasi.fileLimitHit };
+    }
+
     function exited(status) {
       if (module !== null) {
         module._fflush(0);
       }
       flushOutput();
-      postMessage({ type: 'exit', status: status, files: folderFiles() });
+      var used = usage();
+      postMessage({ type: 'exit', status: status, files: folderFiles(), memory: used.memory, fileLimit: used.fileLimit });
     }
 
     function failed(error) {
       flushOutput();
-      postMessage({ type: 'failed', message: String(error), files: folderFiles() });
+      var used = usage();
+      postMessage({
+        type: 'failed',
+        message: String(error),
+        files: folderFiles(),
+        memory: used.memory,
+        fileLimit: used.fileLimit,
+      });
     }
 
     function start(files) {
       if (wasm !== null) {
         wasi = new Wasi(input, writeOutput);
         files.forEach(function (file) {
-          wasi.files.set(file[0], { data: file[1], size: file[1].length });
+          wasi.files.set(file[0], file[2] === 'directory' ? { directory: true } : { data: file[1], size: file[1].length });
         });
         wasm
           .then(function (compiledModule) {
@@ -668,12 +710,15 @@ var CourseWorker = (function () {
   }
 
   // A worker for a run of the program: a course program's factory, or
-  // the bytes of a program compiled in the page.
+  // the bytes of a program compiled in the page, or that program compiled
+  // by WebAssembly already (the self-check's cases, all of one program).
   function start(program) {
     prepare();
     var worker = spare;
     spare = null;
-    if (program instanceof Uint8Array) {
+    if (program instanceof WebAssembly.Module) {
+      worker.postMessage({ type: 'load', module: program });
+    } else if (program instanceof Uint8Array) {
       worker.postMessage({ type: 'load', wasm: program });
     } else {
       worker.postMessage({ type: 'load', source: program.toString() });
