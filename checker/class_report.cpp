@@ -4,6 +4,8 @@
 // terminal's feedback on a student's failing cases behind each cell.
 #include "class_mode.h"
 
+#include "grades.h"
+
 #include "cases/cases.h"
 #include "text.h"
 
@@ -46,13 +48,15 @@ std::string verdictOf(const Report &report)
     return report.exitStatus() == 0 ? "pass" : "fail";
 }
 
-// The distinct causes of the failed cases, in the order they first fail.
-std::string causesOf(const Report &report)
+// The distinct causes of the failed cases of a tier, in the order they
+// first fail.
+std::string causesOf(const Report &report, bool basic = true)
 {
     std::string causes;
     std::set<std::string> seen;
     for (const CaseRun &run : report.runs) {
-        if (!run.verdict.passed && seen.insert(run.verdict.cause).second) {
+        if ((run.tier == cases::Tier::basic) == basic && !run.verdict.passed &&
+            seen.insert(run.verdict.cause).second) {
             causes += (causes.empty() ? "" : " ") + run.verdict.cause;
         }
     }
@@ -174,28 +178,37 @@ std::string csvCell(const std::string &text)
     return quoted + "\"";
 }
 
-std::string classCsv(const std::vector<Student> &students)
+std::string classCsv(const std::vector<Student> &students, const Scoring &scoring)
 {
     std::string out = "\xEF\xBB\xBF"; // the BOM: Excel then reads the Chinese as UTF-8
-    out += "student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes\r\n";
+    out += "student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes,"
+           "robust_causes,score,file\r\n";
     for (const Student &student : students) {
-        for (const Submission &submission : student.submissions) {
-            Counts counts = countsOf(submission.report);
-            out += csvCell(student.name) + "," + csvCell(submission.program) + "," +
+        for (const std::string &program : scoring.programs) {
+            const Submission *submission = submissionOf(student, program);
+            if (submission == nullptr) {
+                out += csvCell(student.name) + "," + csvCell(program) + ",0,0,0,0,missing,,,0,\r\n";
+                continue;
+            }
+            Counts counts = countsOf(submission->report);
+            out += csvCell(student.name) + "," + csvCell(submission->program) + "," +
                    std::to_string(counts.basicPassed) + "," + std::to_string(counts.basicTotal) +
                    "," + std::to_string(counts.robustPassed) + "," +
-                   std::to_string(counts.robustTotal) + "," + verdictOf(submission.report) + "," +
-                   csvCell(causesOf(submission.report)) + "\r\n";
+                   std::to_string(counts.robustTotal) + "," + verdictOf(submission->report) + "," +
+                   csvCell(causesOf(submission->report)) + "," +
+                   csvCell(causesOf(submission->report, false)) + "," +
+                   scoreText(exerciseScore(*submission, scoring)) + "," +
+                   csvCell(submission->shown) + "\r\n";
         }
     }
     return out;
 }
 
-std::string classHtml(const std::vector<Student> &students, const std::vector<std::string> &strays,
-                      const std::string &title, const std::string &notice,
-                      const std::vector<std::string> &refused)
+std::string classHtml(const std::vector<Student> &students, const Scoring &scoring,
+                      const std::vector<std::string> &strays, const std::string &title,
+                      const std::string &notice, const std::vector<std::string> &refused)
 {
-    const std::vector<std::string> &programs = cases::allPrograms();
+    const std::vector<std::string> &programs = scoring.programs;
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += u(u8"<title>班级自测：") + escapeHtml(title) + "</title>\n<style>" + style +
            "</style>\n</head>\n<body>\n";
@@ -211,7 +224,7 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
     for (const std::string &program : programs) {
         out += "<th class=\"program\">" + escapeHtml(program) + "</th>";
     }
-    out += u(u8"<th>通过</th></tr></thead>\n<tbody>\n");
+    out += u(u8"<th>通过</th><th>得分</th></tr></thead>\n<tbody>\n");
     std::vector<int> programPassed(programs.size(), 0), programFound(programs.size(), 0);
     std::string details;
     int detail = 0;
@@ -244,7 +257,8 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
             out += "</td>";
             details += "<section class=\"detail\" id=\"" + id + "\" hidden>\n<h2>" +
                        escapeHtml(student.name) + u(u8" · ") + escapeHtml(programs[p]) + "</h2>\n";
-            details += u(u8"<p>文件：") + escapeHtml(nameAsUtf8(found->file)) + "</p>\n";
+            details += u(u8"<p>文件：") + escapeHtml(found->shown) + u(u8"　得分：") +
+                       scoreText(exerciseScore(*found, scoring)) + "</p>\n";
             if (!report.built) {
                 details += u(u8"<p>编译失败，编译器的信息如下：</p>\n<pre class=\"build\">") +
                            escapeHtml(utf8Of(buildMessage(report))) + "</pre>\n";
@@ -260,15 +274,20 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
             }
             details += "</section>\n";
         }
+        double score = 0;
+        for (const Submission &submission : student.submissions) {
+            score += exerciseScore(submission, scoring);
+        }
         out += "<td class=\"total\">" + std::to_string(passed) + "/" +
-               std::to_string(student.submissions.size()) + "</td></tr>\n";
+               std::to_string(programs.size()) + "</td><td class=\"score\">" + scoreText(score) +
+               "</td></tr>\n";
     }
     out += u(u8"</tbody>\n<tfoot><tr><th>通过</th>");
     for (size_t p = 0; p < programs.size(); p++) {
         out += "<td class=\"total\">" + std::to_string(programPassed[p]) + "/" +
                std::to_string(programFound[p]) + "</td>";
     }
-    out += "<td></td></tr></tfoot>\n</table>\n";
+    out += "<td></td><td></td></tr></tfoot>\n</table>\n";
     out += u(u8"<p id=\"none\">（点一个格子看详情。）</p>\n") + details;
     out += u(u8"<h2>其他文件</h2>\n<ul id=\"others\">\n");
     for (const std::string &file : strays) {
@@ -279,9 +298,15 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
     }
     for (const Student &student : students) {
         std::string name = escapeHtml(student.name);
+        if (!student.notOnRoster.empty()) {
+            out += "<li class=\"not-on-roster\">" + name + u(u8"：不在名单里（") +
+                   escapeHtml(student.notOnRoster) + u(u8"）</li>\n");
+        }
         for (const std::string &file : student.unmatched) {
-            out += "<li class=\"unmatched\">" + name + u(u8"：") + escapeHtml(file) +
-                   u(u8"（不是本课程的例子）</li>\n");
+            out += "<li class=\"unmatched\">" + name + u(u8"：") + escapeHtml(file) + "</li>\n";
+        }
+        for (const std::string &file : student.notUsed) {
+            out += "<li class=\"not-used\">" + name + u(u8"：") + escapeHtml(file) + "</li>\n";
         }
         for (const std::string &entry : student.refused) {
             out += "<li class=\"refused\">" + name + u(u8"：") + escapeHtml(entry) + "</li>\n";
@@ -296,7 +321,8 @@ std::string classHtml(const std::vector<Student> &students, const std::vector<st
         if (student.missing.empty()) {
             continue;
         }
-        out += "<li>" + escapeHtml(student.name) + u(u8"：");
+        out += "<li>" + escapeHtml(student.name) +
+               (student.handedIn ? u(u8"：") : u(u8"（什么都没交）："));
         for (size_t i = 0; i < student.missing.size(); i++) {
             out += i > 0 ? " " : "";
             out += escapeHtml(student.missing[i]);

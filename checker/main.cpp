@@ -97,7 +97,7 @@ void usage(Console &console)
                  "    写成练习文件夹（见 README）。\n"
                  "  例：" +
                  self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList() +
-                 selfcheck::exerciseHelp());
+                 selfcheck::exerciseHelp() + selfcheck::classHelp());
 }
 
 bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)

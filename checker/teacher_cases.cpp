@@ -415,10 +415,16 @@ withTeacherCases(const std::string &program,
 bool loadTeacherCases(const std::string &folder,
                       std::map<std::string, std::vector<cases::Case>> *cases, std::string *problem)
 {
+    if (!isFolder(folder)) {
+        *problem = "找不到用例文件夹：" + gbkOf(nameAsUtf8(folder));
+        return false;
+    }
+    size_t found = 0;
     for (const std::string &file : filesIn(folder)) {
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0) {
             continue;
         }
+        found++;
         std::string text;
         // The teacher's own folder: a link there is followed, but only a
         // regular file is read.
@@ -434,6 +440,10 @@ bool loadTeacherCases(const std::string &folder,
             return false;
         }
         (*cases)[program].push_back(row);
+    }
+    if (found == 0) {
+        *problem = gbkOf(nameAsUtf8(folder)) + " 里没有用例文件（*.txt）";
+        return false;
     }
     return true;
 }

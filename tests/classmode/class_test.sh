@@ -50,22 +50,41 @@ if ! grep -q '已完成 5/5 名学生' "$work/terminal.txt"; then
     failed=1
 fi
 
-# Folder names sort by their bytes (GBK's 王 before UTF-8's 陈); a build
-# error ran no case; the causes are those of the failed cases.
+# Folder names sort by their bytes (GBK's 王 before UTF-8's 陈); the
+# assignment is every program someone handed in, in the course's order, and
+# each student has a row for each (missing when not handed in, hello_heap.exe
+# is skipped on Linux); a build error ran no case and scores 0; the causes
+# are those of the failed cases; a program scores the share of its basic
+# cases passed, out of 100.
 {
     printf '\xEF\xBB\xBF'
     printf '%s\r\n' \
-        'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes' \
-        "\"'-12,李\",quiet_trace,2,2,0,0,pass," \
-        '<b>赵&三<b>,quiet_trace,2,2,0,0,pass,' \
-        '<b>赵&三<b>,sign_check,0,0,0,0,build-error,' \
-        "'=SUM(A1),hello_heap,0,2,0,0,fail,memory-limit" \
-        "'=SUM(A1),quiet_trace,0,2,0,0,fail,process-limit" \
-        "'=SUM(A1),route_demo,0,2,0,0,fail,file-limit" \
-        '王二,flip_list,0,1,0,0,fail,trailing-space' \
-        '王二,route_demo,0,2,0,0,fail,output' \
-        '陈一,flip_list,1,1,0,0,pass,' \
-        '陈一,quiet_trace,2,2,0,0,pass,'
+        'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes,robust_causes,score,file' \
+        "\"'-12,李\",sign_check,0,0,0,0,missing,,,0," \
+        "\"'-12,李\",flip_list,0,0,0,0,missing,,,0," \
+        "\"'-12,李\",route_demo,0,0,0,0,missing,,,0," \
+        "\"'-12,李\",hello_heap,0,0,0,0,missing,,,0," \
+        "\"'-12,李\",quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp" \
+        '<b>赵&三<b>,sign_check,0,0,0,0,build-error,,,0,sign_check.cpp' \
+        '<b>赵&三<b>,flip_list,0,0,0,0,missing,,,0,' \
+        '<b>赵&三<b>,route_demo,0,0,0,0,missing,,,0,' \
+        '<b>赵&三<b>,hello_heap,0,0,0,0,missing,,,0,' \
+        '<b>赵&三<b>,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.c' \
+        "'=SUM(A1),sign_check,0,0,0,0,missing,,,0," \
+        "'=SUM(A1),flip_list,0,0,0,0,missing,,,0," \
+        "'=SUM(A1),route_demo,0,2,0,0,fail,file-limit,,0,route_demo.cpp" \
+        "'=SUM(A1),hello_heap,0,2,0,0,fail,memory-limit,,0,hello_heap.cpp" \
+        "'=SUM(A1),quiet_trace,0,2,0,0,fail,process-limit,,0,quiet_trace.cpp" \
+        '王二,sign_check,0,0,0,0,missing,,,0,' \
+        '王二,flip_list,0,1,0,0,fail,trailing-space,,0,flip_list.cpp' \
+        '王二,route_demo,0,2,0,0,fail,output,,0,route_demo.cpp' \
+        '王二,hello_heap,0,0,0,0,missing,,,0,' \
+        '王二,quiet_trace,0,0,0,0,missing,,,0,' \
+        '陈一,sign_check,0,0,0,0,missing,,,0,' \
+        '陈一,flip_list,1,1,0,0,pass,,,100,flip_list.cpp' \
+        '陈一,route_demo,0,0,0,0,missing,,,0,' \
+        '陈一,hello_heap,0,0,0,0,missing,,,0,' \
+        '陈一,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp'
 } > "$work/expected.csv"
 if ! cmp -s "$work/expected.csv" "$work/out/class-report.csv"; then
     echo "class-report.csv differs from the expected:"
@@ -87,7 +106,7 @@ for listed in '陈一：notes.txt（不是本课程的例子）' '陈一：hello
     fi
 done
 missing=$(grep -F '<li>王二：' "$page")
-if ! grep -qF 'alphabet_fill' <<< "$missing" || grep -qE 'flip_list|route_demo' <<< "$missing"; then
+if [ "$missing" != '<li>王二：sign_check hello_heap quiet_trace</li>' ]; then
     echo "王二's missing programs: $missing"
     failed=1
 fi
@@ -132,7 +151,7 @@ if [ "$(wc -l <<< "$cells")" != 10 ]; then
     failed=1
 fi
 student_total=$(grep -oE '<th class="student">陈一</th>.*' <<< "$dom" | grep -oE '<td class="total">[0-9]+/[0-9]+</td>' | head -1)
-if [ "$student_total" != '<td class="total">2/2</td>' ]; then
+if [ "$student_total" != '<td class="total">2/5</td>' ]; then
     echo "陈一's total: '$student_total'"
     failed=1
 fi
