@@ -185,16 +185,20 @@ std::string gradesCsv(const std::vector<Student> &students, const Scoring &scori
     std::string out = "\xEF\xBB\xBF";
     out += u(u8"学号,姓名");
     for (const std::string &program : scoring.programs) {
-        out += "," + csvCell(program);
+        out += ',';
+        out += csvCell(program);
     }
     out += u(u8",总分\r\n");
     for (const Student *student : gradebookOrder(students)) {
         out += csvCell(student->id) + "," + csvCell(student->person);
         for (const std::string &program : scoring.programs) {
             const Submission *submission = submissionOf(*student, program);
-            out += "," + scoreText(submission == nullptr ? 0 : exerciseScore(*submission, scoring));
+            out += ',';
+            out += scoreText(submission == nullptr ? 0 : exerciseScore(*submission, scoring));
         }
-        out += "," + scoreText(total(*student, scoring)) + "\r\n";
+        out += ',';
+        out += scoreText(total(*student, scoring));
+        out += "\r\n";
     }
     return out;
 }
@@ -205,7 +209,8 @@ std::string moodleCsv(const Roster &roster, const std::vector<Student> &students
     std::string out;
     auto line = [&out](const std::vector<std::string> &cells) {
         for (size_t c = 0; c < cells.size(); c++) {
-            out += (c > 0 ? "," : "") + csvCell(cells[c]);
+            out += c > 0 ? "," : "";
+            out += csvCell(cells[c]);
         }
         out += "\r\n";
     };
