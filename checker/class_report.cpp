@@ -9,7 +9,9 @@
 #include "cases/cases.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace selfcheck {
@@ -112,6 +114,153 @@ std::string utf8Of(const std::string &gbk)
     return gbkToUtf8(gbk, &utf8) ? utf8 : nameAsUtf8(gbk);
 }
 
+// A cell's text is what the terminal shows, already cut; this caps it
+// again, so that no student's output can make the page heavy.
+const size_t kCellBytes = 64 << 10;
+
+std::string capped(const std::string &utf8)
+{
+    if (utf8.size() <= kCellBytes) {
+        return utf8;
+    }
+    size_t end = kCellBytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+        end--; // not inside a character
+    }
+    return utf8.substr(0, end) + u(u8"\n……（后面省略了 ") + std::to_string(utf8.size() - end) +
+           u(u8" 字节）\n");
+}
+
+// The lines about the source the terminal shows whatever the verdict
+// (void main, getch, ...), and for a failed build the hints.
+std::string hintLines(const Report &report)
+{
+    std::string out;
+    for (const SourceWarning &warning : report.hints.warnings) {
+        out += utf8Of(warningLine(warning)) + "\n";
+    }
+    if (!report.built) {
+        for (const Hint &hint : hintsFor(report)) {
+            out += utf8Of(hint.text) + "\n";
+        }
+    }
+    return out;
+}
+
+bool counted(const CaseRun &run, const Scoring &scoring)
+{
+    return run.tier == cases::Tier::basic || scoring.robustCounts;
+}
+
+// What the class got wrong: for each exercise how many passed; for each
+// cause, build failure and habit of the sources, which students, with its
+// explanation once.
+std::string summary(const std::vector<Student> &students, const Scoring &scoring,
+                    const std::map<const Submission *, std::string> &cellIds)
+{
+    std::string out = u(u8"<section id=\"summary\">\n<h2>全班的情况</h2>\n"
+                        u8"<table id=\"by-exercise\"><thead><tr><th>练习</th><th>通过</th>"
+                        u8"<th>交了</th><th>没交</th><th>平均分</th></tr></thead><tbody>\n");
+    size_t everyone = students.size();
+    for (const std::string &program : scoring.programs) {
+        size_t passed = 0, handed = 0;
+        double sum = 0;
+        for (const Student &student : students) {
+            const Submission *submission = submissionOf(student, program);
+            if (submission != nullptr) {
+                handed++;
+                passed += verdictOf(submission->report) == "pass" ? 1u : 0u;
+                sum += exerciseScore(*submission, scoring);
+            }
+        }
+        out += "<tr data-program=\"" + escapeHtml(program) + "\"><th>" + escapeHtml(program) +
+               "</th><td class=\"passed\">" + std::to_string(passed) + "</td><td>" +
+               std::to_string(handed) + "</td><td>" + std::to_string(everyone - handed) +
+               "</td><td>" +
+               scoreText(everyone == 0 ? 0 : sum / static_cast<double>(everyone)) + "</td></tr>\n";
+    }
+    out += "</tbody></table>\n";
+    // Each problem: its code, title, explanation, and per student the cells.
+    struct Problem {
+        std::string code, title, text;
+        std::vector<std::pair<const Student *, std::vector<const Submission *>>> students;
+    };
+    std::vector<Problem> problems;
+    auto add = [&problems](const std::string &code, const std::string &title,
+                           const std::string &text, const Student *student,
+                           const Submission *submission) {
+        auto found = std::find_if(problems.begin(), problems.end(),
+                                  [&code](const Problem &p) { return p.code == code; });
+        if (found == problems.end()) {
+            problems.push_back({code, title, text, {}});
+            found = problems.end() - 1;
+        }
+        if (found->students.empty() || found->students.back().first != student) {
+            found->students.push_back({student, {}});
+        }
+        std::vector<const Submission *> &cells = found->students.back().second;
+        if (cells.empty() || cells.back() != submission) {
+            cells.push_back(submission);
+        }
+    };
+    for (const Student &student : students) {
+        for (const std::string &program : scoring.programs) {
+            const Submission *submission = submissionOf(student, program);
+            if (submission == nullptr) {
+                continue;
+            }
+            const Report &report = submission->report;
+            if (!report.built) {
+                add("build-error", u(u8"编译失败"),
+                    u(u8"程序没有编译成功，一个用例也没有运行，得 0 分。点格子看编译器的信息。"),
+                    &student, submission);
+            }
+            for (const CaseRun &run : report.runs) {
+                if (!run.verdict.passed && counted(run, scoring) && run.row != nullptr) {
+                    add(run.verdict.cause, utf8Of(causeTitle(run.verdict.cause)),
+                        utf8Of(explanation(report, run)), &student, submission);
+                }
+            }
+            for (const SourceWarning &warning : report.hints.warnings) {
+                add(warning.code, u(u8"源文件的写法"), utf8Of(warning.message), &student,
+                    submission);
+            }
+        }
+    }
+    std::stable_sort(problems.begin(), problems.end(), [](const Problem &a, const Problem &b) {
+        return a.students.size() > b.students.size();
+    });
+    out += u(u8"<h3>没有通过的原因</h3>\n");
+    if (problems.empty()) {
+        out += u(u8"<p>没有。</p>\n");
+    }
+    out += u(u8"<table id=\"by-cause\"><thead><tr><th>原因</th><th>学生数</th><th>学生</th>"
+             u8"<th>说明和改法</th></tr></thead><tbody>\n");
+    for (const Problem &problem : problems) {
+        out += "<tr class=\"cause\" data-cause=\"" + escapeHtml(problem.code) + "\"><th>" +
+               escapeHtml(problem.title) + u(u8"（") + escapeHtml(problem.code) + u(u8"）") +
+               "</th><td class=\"count\">" + std::to_string(problem.students.size()) +
+               "</td><td class=\"students\">";
+        for (size_t i = 0; i < problem.students.size(); i++) {
+            out += i > 0 ? u(u8"、") : "";
+            out += escapeHtml(problem.students[i].first->name) + u(u8"（");
+            const std::vector<const Submission *> &cells = problem.students[i].second;
+            for (size_t c = 0; c < cells.size(); c++) {
+                auto id = cellIds.find(cells[c]);
+                out += c > 0 ? " " : "";
+                out += "<span class=\"jump\" data-detail=\"" +
+                       (id == cellIds.end() ? std::string() : id->second) + "\">" +
+                       escapeHtml(cells[c]->program) + "</span>";
+            }
+            out += u(u8"）");
+        }
+        out += "</td><td><pre class=\"why\">" + escapeHtml(capped(problem.text)) +
+               "</pre></td></tr>\n";
+    }
+    out += "</tbody></table>\n</section>\n";
+    return out;
+}
+
 bool anyFailed(const Report &report)
 {
     for (const CaseRun &run : report.runs) {
@@ -133,6 +282,9 @@ td.build-error { background: #e05656; color: #fff; }
 td.missing { background: #eee; color: #999; }
 td.cell { cursor: pointer; }
 td.selected { outline: 3px solid #1b5fc1; }
+span.jump { color: #1b5fc1; cursor: pointer; text-decoration: underline; }
+#by-cause td, #by-cause th { text-align: left; vertical-align: top; }
+pre.why { margin: 0; }
 pre { background: #f6f6f6; border: 1px solid #ccc; padding: 0.5em; white-space: pre-wrap; }
 .legend span { display: inline-block; padding: 1px 8px; margin-right: 6px; }
 )";
@@ -151,7 +303,7 @@ function show(id) {
   if (shown) shown.scrollIntoView();
 }
 document.addEventListener('click', function (event) {
-  var cell = event.target.closest('td.cell');
+  var cell = event.target.closest('td.cell, span.jump');
   if (cell) { location.hash = cell.getAttribute('data-detail'); show(cell.getAttribute('data-detail')); }
 });
 window.addEventListener('hashchange', function () { show(location.hash.substring(1)); });
@@ -220,22 +372,30 @@ std::string classHtml(const std::vector<Student> &students, const Scoring &scori
              u8"style=\"background:#f0a35e\">没有通过</span><span "
              u8"style=\"background:#e05656;color:#fff\">编译失败</span><span "
              u8"style=\"background:#eee\">没有交</span> 点一个格子看没有通过的用例。</p>\n");
-    out += u(u8"<table id=\"grid\">\n<thead><tr><th>学生</th>");
+    // The cells' ids, for the summary's links to them.
+    std::map<const Submission *, std::string> cellIds;
+    int next = 0;
+    for (const Student &student : students) {
+        for (const std::string &program : programs) {
+            const Submission *found = submissionOf(student, program);
+            if (found != nullptr) {
+                cellIds[found] = "detail-" + std::to_string(++next);
+            }
+        }
+    }
+    out += summary(students, scoring, cellIds);
+    out += u(u8"<h2>每个学生</h2>\n<table id=\"grid\">\n<thead><tr><th>学生</th>");
     for (const std::string &program : programs) {
         out += "<th class=\"program\">" + escapeHtml(program) + "</th>";
     }
     out += u(u8"<th>通过</th><th>得分</th></tr></thead>\n<tbody>\n");
     std::vector<int> programPassed(programs.size(), 0), programFound(programs.size(), 0);
     std::string details;
-    int detail = 0;
     for (const Student &student : students) {
         out += "<tr><th class=\"student\">" + escapeHtml(student.name) + "</th>";
         int passed = 0;
         for (size_t p = 0; p < programs.size(); p++) {
-            const Submission *found = nullptr;
-            for (const Submission &submission : student.submissions) {
-                found = submission.program == programs[p] ? &submission : found;
-            }
+            const Submission *found = submissionOf(student, programs[p]);
             if (found == nullptr) {
                 out += u(u8"<td class=\"missing\">—</td>");
                 continue;
@@ -248,7 +408,7 @@ std::string classHtml(const std::vector<Student> &students, const Scoring &scori
                 passed++;
                 programPassed[p]++;
             }
-            std::string id = "detail-" + std::to_string(++detail);
+            std::string id = cellIds[found];
             out += "<td class=\"cell " + verdict + "\" data-detail=\"" + id + "\" title=\"" +
                    escapeHtml(student.name + " " + programs[p]) + "\">";
             out += verdict == "build-error" ? std::string(u(u8"编译失败"))
@@ -261,7 +421,7 @@ std::string classHtml(const std::vector<Student> &students, const Scoring &scori
                        scoreText(exerciseScore(*found, scoring)) + "</p>\n";
             if (!report.built) {
                 details += u(u8"<p>编译失败，编译器的信息如下：</p>\n<pre class=\"build\">") +
-                           escapeHtml(utf8Of(buildMessage(report))) + "</pre>\n";
+                           escapeHtml(capped(utf8Of(buildMessage(report)))) + "</pre>\n";
             } else {
                 details += u(u8"<p>基本：通过 ") + std::to_string(counts.basicPassed) + "/" +
                            std::to_string(counts.basicTotal) + u(u8"　健壮：通过 ") +
@@ -269,8 +429,12 @@ std::string classHtml(const std::vector<Student> &students, const Scoring &scori
                            std::to_string(counts.robustTotal) + "</p>\n";
                 details += !anyFailed(report)
                                ? u(u8"<p>所有用例都通过了。</p>\n")
-                               : "<pre class=\"session\">" + escapeHtml(failedCasesText(report)) +
-                                     "</pre>\n";
+                               : "<pre class=\"session\">" +
+                                     escapeHtml(capped(failedCasesText(report))) + "</pre>\n";
+            }
+            std::string hints = hintLines(report);
+            if (!hints.empty()) {
+                details += "<pre class=\"hints\">" + escapeHtml(capped(hints)) + "</pre>\n";
             }
             details += "</section>\n";
         }
