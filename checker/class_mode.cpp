@@ -4,6 +4,7 @@
 #include "check_program.h"
 #include "exercise.h"
 #include "grades.h"
+#include "similarity.h"
 #include "submissions.h"
 #include "checker/sandbox.h"
 #include "platform.h"
@@ -87,6 +88,7 @@ struct ClassArguments {
     std::string roster;     // the students who should hand in
     std::string assignment; // NAME,NAME,...: the assignment's exercises
     std::string as;         // every source is this program
+    std::string base;       // the teacher's skeletons, left out of the comparison
     bool robustCounts = false;
     bool given = false; // --class had its folder
 };
@@ -714,6 +716,8 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
             arguments->assignment = argv[++i];
         } else if (word == "--as" && i + 1 < argc) {
             arguments->as = argv[++i];
+        } else if (word == "--base" && i + 1 < argc) {
+            arguments->base = argv[++i];
         } else if (word == "--robust-counts") {
             arguments->robustCounts = true;
         } else if (word == "--out" && i + 1 < argc) {
@@ -997,8 +1001,32 @@ int classMain(int argc, char **argv, Console &console)
     std::string moodlePath = arguments.out + separator() + "class-grades-moodle.csv";
     std::string title = nameAsUtf8(arguments.folder);
     printMatching(console, students, strays);
+    if (!arguments.base.empty() && !isFolder(arguments.base)) {
+        console.text("找不到框架文件夹：");
+        console.raw(arguments.base);
+        console.text("\n");
+        return 2;
+    }
+    std::string project;
+#ifdef SELFCHECK_PROJECT_DIR
+    project = SELFCHECK_PROJECT_DIR;
+#endif
+    std::string similarWork = makeTemporaryFolder();
+    Similarity similar;
+    if (similarWork.empty()) {
+        similar.why = "cannot make a temporary folder";
+    } else {
+        similar = findSimilar(students, scoring.programs, project, arguments.base, similarWork);
+        removeFolder(similarWork);
+    }
+    if (!similar.computed) {
+        console.text("没有比较相似度：" + gbkFromUtf8(similar.why) + "\n");
+    }
+    std::string similarPath = arguments.out + separator() + "class-similarity.csv";
     if (!replaceFile(csvPath, classCsv(students, scoring)) ||
-        !replaceFile(htmlPath, classHtml(students, scoring, strays, title, notice, refused)) ||
+        !replaceFile(htmlPath, classHtml(students, scoring, strays, title, notice, refused,
+                                         similarityHtml(similar, students))) ||
+        !replaceFile(similarPath, similarityCsv(similar, students)) ||
         !replaceFile(gradesPath, gradesCsv(students, scoring)) ||
         (roster.moodle && !replaceFile(moodlePath, moodleCsv(roster, students, scoring))) ||
         (!arguments.exercises.empty() &&

@@ -66,7 +66,8 @@ std::string classCsv(const std::vector<Student> &students, const Scoring &scorin
 // the links and special files there, not opened (name and why, UTF-8).
 std::string classHtml(const std::vector<Student> &students, const Scoring &scoring,
                       const std::vector<std::string> &strays, const std::string &title,
-                      const std::string &notice, const std::vector<std::string> &refused = {});
+                      const std::string &notice, const std::vector<std::string> &refused = {},
+                      const std::string &similarity = "");
 
 // The class check's part of --help (GBK).
 std::string classHelp();

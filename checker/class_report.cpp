@@ -285,6 +285,8 @@ td.selected { outline: 3px solid #1b5fc1; }
 span.jump { color: #1b5fc1; cursor: pointer; text-decoration: underline; }
 #by-cause td, #by-cause th { text-align: left; vertical-align: top; }
 pre.why { margin: 0; }
+table.passage { margin: 0.5em 0; }
+table.passage td { text-align: left; vertical-align: top; }
 pre { background: #f6f6f6; border: 1px solid #ccc; padding: 0.5em; white-space: pre-wrap; }
 .legend span { display: inline-block; padding: 1px 8px; margin-right: 6px; }
 )";
@@ -358,7 +360,8 @@ std::string classCsv(const std::vector<Student> &students, const Scoring &scorin
 
 std::string classHtml(const std::vector<Student> &students, const Scoring &scoring,
                       const std::vector<std::string> &strays, const std::string &title,
-                      const std::string &notice, const std::vector<std::string> &refused)
+                      const std::string &notice, const std::vector<std::string> &refused,
+                      const std::string &similarity)
 {
     const std::vector<std::string> &programs = scoring.programs;
     std::string out = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -452,7 +455,7 @@ std::string classHtml(const std::vector<Student> &students, const Scoring &scori
                std::to_string(programFound[p]) + "</td>";
     }
     out += "<td></td><td></td></tr></tfoot>\n</table>\n";
-    out += u(u8"<p id=\"none\">（点一个格子看详情。）</p>\n") + details;
+    out += u(u8"<p id=\"none\">（点一个格子看详情。）</p>\n") + details + similarity;
     out += u(u8"<h2>其他文件</h2>\n<ul id=\"others\">\n");
     for (const std::string &file : strays) {
         out += "<li class=\"unmatched\">" + escapeHtml(file) + u(u8"（不在学生的文件夹里）</li>\n");

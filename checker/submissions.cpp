@@ -129,7 +129,7 @@ bool allDigits(const std::string &text)
 void identify(const std::string &name, Student *student)
 {
     static const std::regex moodle("^(.*)_([0-9]+)_assign(submission|feedback)_[a-z]+_?$");
-    static const std::regex blind("^(Participant|参与者) ?[0-9]+$");
+    static const std::regex blind(u(u8"^(Participant|参与者) ?[0-9]+$"));
     static const std::regex idFirst("^([0-9]{4,})[ _-]*([^0-9 _-].*)$");
     static const std::regex idLast("^(.*[^0-9 _-])[ _-]*([0-9]{4,})$");
     std::smatch match;
