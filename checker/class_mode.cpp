@@ -752,9 +752,12 @@ std::string classHelp()
 #endif
     return "班级检查：" + self +
            " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
-           "    [--assignment 练习名,练习名,…] [--roster 名单.csv] [--as 练习名] [--robust-counts]\n"
+           "    [--assignment 练习名,练习名,…] [--roster 名单.csv] [--as 练习名] "
+           "[--robust-counts]\n"
+           "    [--base 框架文件夹]\n"
            "  班级文件夹里每个学生一个子文件夹（文件夹名是姓名、学号或 Moodle 下载的文件夹），\n"
-           "  里面（也可以在下一层文件夹、Dev-C++ 或 Visual Studio 的项目里）是 例子名.cpp 或 例子名.c" +
+           "  里面（也可以在下一层文件夹、Dev-C++ 或 Visual Studio 的项目里）是 例子名.cpp 或 "
+           "例子名.c" +
            exe +
            "；\n  大小写不同、带“ (1)”“ - 副本”后缀的名字也认。也可以是一个文件夹里的\n"
            "  学号_姓名_例子名.cpp（从群里收来的）。结果写到输出文件夹（默认是班级文件夹）的\n"
@@ -767,7 +770,9 @@ std::string classHelp()
            "  --roster      名单（CSV，有“学号”“姓名”两列，或 Moodle 的评分表）：列出没交的学生；\n"
            "                给 Moodle 评分表时另写填好成绩的 class-grades-moodle.csv。\n"
            "  --as          每个学生只交一个程序，名字随意：每个源文件都当作这个练习。\n"
-           "  --robust-counts 健壮用例也计分（默认只计基本用例）。每个练习 100 分。\n";
+           "  --robust-counts 健壮用例也计分（默认只计基本用例）。每个练习 100 分。\n"
+           "  --base        教师给的框架（文件夹/练习名.cpp）：比较相似的作业时不算它，\n"
+           "                课程的例子也不算；相似的作业写到 class-similarity.csv。\n";
 }
 
 std::vector<std::pair<std::string, EntryKind>> folderEntries(const std::string &folder)
@@ -904,9 +909,8 @@ int classMain(int argc, char **argv, Console &console)
     MatchOptions matching;
     matching.programs = programs.empty() ? exerciseNames() : programs;
     matching.as = arguments.as;
-    std::vector<Student> students =
-        matchStudents(scanClass(arguments.folder, absolutePath(arguments.out)), matching, &strays,
-                      &refused);
+    std::vector<Student> students = matchStudents(
+        scanClass(arguments.folder, absolutePath(arguments.out)), matching, &strays, &refused);
     size_t found = 0;
     for (const Student &student : students) {
         found += student.submissions.size();
@@ -948,8 +952,8 @@ int classMain(int argc, char **argv, Console &console)
     const char *threads = getenv("SELFCHECK_CLASS_THREADS");
     pool.inProcess = threads != nullptr && strcmp(threads, "1") == 0;
     pool.left.assign(students.size(), 0);
-    pool.studentsTotal = static_cast<size_t>(
-        std::count_if(students.begin(), students.end(), [](const Student &s) { return s.handedIn; }));
+    pool.studentsTotal = static_cast<size_t>(std::count_if(
+        students.begin(), students.end(), [](const Student &s) { return s.handedIn; }));
     for (size_t s = 0; s < students.size(); s++) {
         if (!students[s].handedIn) {
             continue; // a roster's student without files: not waited for

@@ -25,8 +25,8 @@ struct Submission {
 };
 
 struct Student {
-    std::string folder; // the folder's name as the file system holds it
-    std::string name;   // the same as UTF-8 (a GBK name decoded)
+    std::string folder;      // the folder's name as the file system holds it
+    std::string name;        // the same as UTF-8 (a GBK name decoded)
     std::string id;          // 学号, from the folder's or the files' name or the roster
     std::string person;      // 姓名, the same way
     std::string participant; // Moodle's participant id

@@ -176,8 +176,8 @@ std::string summary(const std::vector<Student> &students, const Scoring &scoring
         out += "<tr data-program=\"" + escapeHtml(program) + "\"><th>" + escapeHtml(program) +
                "</th><td class=\"passed\">" + std::to_string(passed) + "</td><td>" +
                std::to_string(handed) + "</td><td>" + std::to_string(everyone - handed) +
-               "</td><td>" +
-               scoreText(everyone == 0 ? 0 : sum / static_cast<double>(everyone)) + "</td></tr>\n";
+               "</td><td>" + scoreText(everyone == 0 ? 0 : sum / static_cast<double>(everyone)) +
+               "</td></tr>\n";
     }
     out += "</tbody></table>\n";
     // Each problem: its code, title, explanation, and per student the cells.

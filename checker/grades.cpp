@@ -48,6 +48,7 @@ double total(const Student &student, const Scoring &scoring)
 std::vector<const Student *> gradebookOrder(const std::vector<Student> &students)
 {
     std::vector<const Student *> order;
+    order.reserve(students.size());
     for (const Student &student : students) {
         order.push_back(&student);
     }
@@ -95,7 +96,8 @@ bool assignmentOfExercises(const std::string &dir, std::vector<std::string> *pro
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        std::string line = trimmed(text.substr(start, end == std::string::npos ? end : end - start));
+        std::string line =
+            trimmed(text.substr(start, end == std::string::npos ? end : end - start));
         start = end == std::string::npos ? text.size() : end + 1;
         if (line.compare(0, 11, "assignment:") == 0) {
             if (!parseAssignment(line.substr(11), programs, problem)) {

@@ -66,7 +66,7 @@ std::string escapeHtml(const std::string &text)
     return out;
 }
 
-std::string asUtf8(const std::string &bytes)
+[[maybe_unused]] std::string asUtf8(const std::string &bytes)
 {
     std::string utf8;
     if (!isMultibyteUtf8(bytes) && gbkToUtf8(bytes, &utf8)) {
@@ -88,7 +88,7 @@ std::vector<std::string> linesOf(const std::string &text)
     return lines;
 }
 
-std::string joined(const std::vector<std::string> &lines)
+[[maybe_unused]] std::string joined(const std::vector<std::string> &lines)
 {
     std::string text;
     for (const std::string &line : lines) {
@@ -106,15 +106,16 @@ double now()
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
-// Runs sim_c in the folder with the words (names of the checker's own
+// Runs sim_c in the folder with the options (names of the checker's own
 // files), its standard output kept up to toolBytes; false when it cannot
 // run, fails, or takes too long.
-bool runSim(const std::string &folder, const std::vector<std::string> &words, std::string *out,
+bool runSim(const std::string &folder, const std::vector<std::string> &options, std::string *out,
             std::string *why)
 {
     std::vector<std::string> all = {"sim_c"};
-    all.insert(all.end(), words.begin(), words.end());
+    all.insert(all.end(), options.begin(), options.end());
     std::vector<char *> argv;
+    argv.reserve(all.size() + 1);
     for (std::string &word : all) {
         argv.push_back(word.data());
     }
@@ -183,12 +184,14 @@ bool runSim(const std::string &folder, const std::vector<std::string> &words, st
 #endif
 
 struct Run {
+    // cppcheck-suppress unusedStructMember ; read through the runs found
     std::string fileA, fileB;
+    // cppcheck-suppress unusedStructMember
     int firstA, lastA, firstB, lastB;
 };
 
 // sim_c -n's lines: "s0.cpp: line 13-24   |s1.cpp: line 4-20   [46]".
-std::vector<Run> runsOf(const std::string &output)
+[[maybe_unused]] std::vector<Run> runsOf(const std::string &output)
 {
     static const std::regex line(
         R"(^(\S+): line (\d+)-(\d+)\s*\|(\S+): line (\d+)-(\d+)\s*\[\d+\]\s*$)");
@@ -203,7 +206,7 @@ std::vector<Run> runsOf(const std::string &output)
     return runs;
 }
 
-std::string cutLines(const std::vector<std::string> &lines, int first, int last)
+[[maybe_unused]] std::string cutLines(const std::vector<std::string> &lines, int first, int last)
 {
     std::string text;
     for (int l = std::max(first, 1); l <= last && l <= static_cast<int>(lines.size()); l++) {
@@ -213,7 +216,12 @@ std::string cutLines(const std::vector<std::string> &lines, int first, int last)
         }
         std::string line = lines[static_cast<size_t>(l - 1)];
         if (line.size() > 200) {
-            line = line.substr(0, 200) + u(u8"……");
+            size_t end = 200;
+            while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+                end--; // not inside a character
+            }
+            line.resize(end);
+            line += u(u8"……");
         }
         text += visibleControls(line, false) + "\n";
     }
@@ -222,9 +230,8 @@ std::string cutLines(const std::vector<std::string> &lines, int first, int last)
 
 // The base sources of a program: the course's example and the teacher's
 // skeletons.
-std::vector<std::pair<std::string, std::string>> basesOf(const std::string &program,
-                                                          const std::string &project,
-                                                          const std::string &base)
+[[maybe_unused]] std::vector<std::pair<std::string, std::string>>
+basesOf(const std::string &program, const std::string &project, const std::string &base)
 {
     std::vector<std::pair<std::string, std::string>> found; // name, bytes
     auto take = [&found](const std::string &path, const std::string &shown) {
@@ -285,7 +292,7 @@ Similarity findSimilar(const std::vector<Student> &students,
             return result;
         }
         // The students' sources as UTF-8, under names of the checker's.
-        std::map<std::string, size_t> studentOf;        // file -> student
+        std::map<std::string, size_t> studentOf;               // file -> student
         std::map<std::string, std::vector<std::string>> lines; // file -> its lines
         std::vector<std::string> files;
         for (size_t s = 0; s < students.size(); s++) {
@@ -319,12 +326,12 @@ Similarity findSimilar(const std::vector<Student> &students,
         }
         std::string output;
         if (!baseFiles.empty()) {
-            std::vector<std::string> words = {"-n", "-S", "-r", std::to_string(kSimilarRun),
-                                              "-w", "200"};
-            words.insert(words.end(), files.begin(), files.end());
-            words.push_back("/");
-            words.insert(words.end(), baseFiles.begin(), baseFiles.end());
-            if (!runSim(folder, words, &output, &result.why)) {
+            std::vector<std::string> options = {"-n", "-S", "-r", std::to_string(kSimilarRun),
+                                                "-w", "200"};
+            options.insert(options.end(), files.begin(), files.end());
+            options.push_back("/");
+            options.insert(options.end(), baseFiles.begin(), baseFiles.end());
+            if (!runSim(folder, options, &output, &result.why)) {
                 result.computed = false;
                 return result;
             }
@@ -341,11 +348,16 @@ Similarity findSimilar(const std::vector<Student> &students,
             }
         }
         // The pairs: each file's share of the other's material.
-        std::vector<std::string> words = {"-p", "-e", "-s", "-r", std::to_string(kSimilarRun),
-                                          "-t", std::to_string(kSimilarPercent)};
-        words.insert(words.end(), files.begin(), files.end());
+        std::vector<std::string> options = {"-p",
+                                            "-e",
+                                            "-s",
+                                            "-r",
+                                            std::to_string(kSimilarRun),
+                                            "-t",
+                                            std::to_string(kSimilarPercent)};
+        options.insert(options.end(), files.begin(), files.end());
         output.clear();
-        if (!runSim(folder, words, &output, &result.why)) {
+        if (!runSim(folder, options, &output, &result.why)) {
             result.computed = false;
             return result;
         }
@@ -364,10 +376,10 @@ Similarity findSimilar(const std::vector<Student> &students,
             continue;
         }
         // The passages they share.
-        words = {"-n", "-e", "-s", "-r", std::to_string(kSimilarRun), "-w", "200"};
-        words.insert(words.end(), files.begin(), files.end());
+        options = {"-n", "-e", "-s", "-r", std::to_string(kSimilarRun), "-w", "200"};
+        options.insert(options.end(), files.begin(), files.end());
         output.clear();
-        if (!runSim(folder, words, &output, &result.why)) {
+        if (!runSim(folder, options, &output, &result.why)) {
             result.computed = false;
             return result;
         }
@@ -400,8 +412,9 @@ Similarity findSimilar(const std::vector<Student> &students,
             result.pairs.push_back(pair);
         }
     }
-    std::stable_sort(result.pairs.begin(), result.pairs.end(),
-                     [](const SimilarPair &x, const SimilarPair &y) { return x.percent > y.percent; });
+    std::stable_sort(
+        result.pairs.begin(), result.pairs.end(),
+        [](const SimilarPair &x, const SimilarPair &y) { return x.percent > y.percent; });
     return result;
 #endif
 }
@@ -416,10 +429,10 @@ std::string similarityCsv(const Similarity &similarity, const std::vector<Studen
     for (const SimilarPair &pair : similarity.pairs) {
         std::string linesA, linesB;
         for (const SharedPassage &passage : pair.passages) {
-            linesA += (linesA.empty() ? "" : " ") + std::to_string(passage.firstA) + "-" +
-                      std::to_string(passage.lastA);
-            linesB += (linesB.empty() ? "" : " ") + std::to_string(passage.firstB) + "-" +
-                      std::to_string(passage.lastB);
+            linesA += linesA.empty() ? "" : " ";
+            linesA += std::to_string(passage.firstA) + "-" + std::to_string(passage.lastA);
+            linesB += linesB.empty() ? "" : " ";
+            linesB += std::to_string(passage.firstB) + "-" + std::to_string(passage.lastB);
         }
         out += csvCell(pair.program) + "," + csvCell(students[pair.a].name) + "," +
                csvCell(students[pair.b].name) + "," + std::to_string(pair.percent) + "," +
@@ -437,7 +450,8 @@ std::string similarityHtml(const Similarity &similarity, const std::vector<Stude
     }
     out += u(u8"<p>同一练习的两份源文件，一份有 ") + std::to_string(kSimilarPercent) +
            u(u8" % 以上的内容（连续 ") + std::to_string(kSimilarRun) +
-           u(u8" 个记号以上，不管变量名、排版和函数的顺序）在另一份里。和课程的例子、教师的框架相同的部分不算。</p>\n");
+           u(u8" 个记号以上，不管变量名、排版和函数的顺序）在另一份里。和课程的例子、教师的框架相同"
+             u8"的部分不算。</p>\n");
     if (!similarity.bases.empty()) {
         out += u(u8"<p class=\"bases\">不算的部分：");
         for (size_t i = 0; i < similarity.bases.size(); i++) {
@@ -459,7 +473,8 @@ std::string similarityHtml(const Similarity &similarity, const std::vector<Stude
                    u(u8" 行</th><th>") + escapeHtml(b) + u(u8" 第 ") +
                    std::to_string(passage.firstB) + u(u8"–") + std::to_string(passage.lastB) +
                    u(u8" 行</th></tr>\n<tr><td><pre>") + escapeHtml(passage.textA) +
-                   "</pre></td><td><pre>" + escapeHtml(passage.textB) + "</pre></td></tr></table>\n";
+                   "</pre></td><td><pre>" + escapeHtml(passage.textB) +
+                   "</pre></td></tr></table>\n";
         }
         out += "</div>\n";
     }

@@ -29,7 +29,7 @@ inline constexpr int kSimilarRun = 16;
 
 struct SharedPassage {
     int firstA = 0, lastA = 0, firstB = 0, lastB = 0; // lines, from 1
-    std::string textA, textB;                          // UTF-8, cut
+    std::string textA, textB;                         // UTF-8, cut
 };
 
 struct SimilarPair {
@@ -41,7 +41,7 @@ struct SimilarPair {
 
 struct Similarity {
     bool computed = false;
-    std::string why; // why not (UTF-8)
+    std::string why;                // why not (UTF-8)
     std::vector<std::string> bases; // what was left out, per exercise (UTF-8)
     std::vector<SimilarPair> pairs;
 };

@@ -59,8 +59,8 @@ std::string shown(const std::string &bytes)
 // Folders a build or an editor makes, not the student's.
 bool buildFolder(const std::string &name)
 {
-    static const std::set<std::string> names = {".vs", ".git", ".vscode", ".idea",
-                                                "__macosx", "debug", "release", "x64", "x86"};
+    static const std::set<std::string> names = {".vs",   ".git",    ".vscode", ".idea", "__macosx",
+                                                "debug", "release", "x64",     "x86"};
     return names.count(lower(name)) != 0;
 }
 
@@ -68,8 +68,8 @@ bool buildFolder(const std::string &name)
 bool projectFile(const std::string &extension)
 {
     static const std::set<std::string> extensions = {
-        "dev", "layout", "vcxproj", "filters", "user", "sln", "o",   "obj", "pdb",
-        "ilk", "idb",    "suo",     "tlog",    "win", "exp", "lib", "iobj", "ipdb"};
+        "dev", "layout", "vcxproj", "filters", "user", "sln", "o",   "obj",  "pdb",
+        "ilk", "idb",    "suo",     "tlog",    "win",  "exp", "lib", "iobj", "ipdb"};
     return extensions.count(extension) != 0;
 }
 
@@ -98,13 +98,22 @@ void walk(const std::string &student, const std::string &path, const std::string
     }
 }
 
-void splitName(const std::string &file, std::string *stem, std::string *extension)
+// A file's name without its folders and its extension, and the extension
+// in lower case: "作业3/Sign_Check.CPP" is "Sign_Check" and "cpp".
+struct NameParts {
+    // cppcheck-suppress unusedStructMember ; read through structured bindings
+    std::string stem, extension;
+};
+
+NameParts partsOf(const std::string &file)
 {
     size_t slash = file.rfind('/');
     std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
     size_t dot = base.rfind('.');
-    *stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-    *extension = dot == std::string::npos || dot == 0 ? "" : lower(base.substr(dot + 1));
+    if (dot == std::string::npos || dot == 0) {
+        return {base, ""};
+    }
+    return {base.substr(0, dot), lower(base.substr(dot + 1))};
 }
 
 std::string folderOf(const std::string &relative)
@@ -121,8 +130,8 @@ std::string baseOf(const std::string &relative)
 
 bool allDigits(const std::string &text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Who a folder's name (UTF-8) says the student is.
@@ -208,9 +217,9 @@ bool better(const Candidate &a, const Candidate &b, std::string *why)
 
 bool isReportFile(const std::string &name)
 {
-    static const std::set<std::string> names = {
-        "class-report.csv",    "class-report.html",        "class-grades.csv",
-        "class-similarity.csv", "class-grades-moodle.csv", "exercise-report.csv"};
+    static const std::set<std::string> names = {"class-report.csv",        "class-report.html",
+                                                "class-grades.csv",        "class-similarity.csv",
+                                                "class-grades-moodle.csv", "exercise-report.csv"};
     return names.count(name) != 0;
 }
 
@@ -330,8 +339,7 @@ std::vector<Student> matchStudents(const std::vector<ScanEntry> &entries,
         std::map<std::string, std::string> projects;
         std::set<std::string> projectFolders;
         for (size_t f = 0; f < files[s].size(); f++) {
-            std::string stem, extension;
-            splitName(names[s][f], &stem, &extension);
+            auto [stem, extension] = partsOf(names[s][f]);
             if (extension == "dev" || extension == "vcxproj" || extension == "sln") {
                 std::string folder = folderOf(names[s][f]);
                 projectFolders.insert(folder);
@@ -363,8 +371,7 @@ std::vector<Student> matchStudents(const std::vector<ScanEntry> &entries,
         std::vector<Candidate> candidates;
         for (size_t f = 0; f < files[s].size(); f++) {
             const std::string &file = names[s][f];
-            std::string stem, extension;
-            splitName(file, &stem, &extension);
+            auto [stem, extension] = partsOf(file);
             bool source = extension == "cpp" || extension == "c";
             bool exe = extension == "exe";
 #ifdef _WIN32
@@ -406,9 +413,9 @@ std::vector<Student> matchStudents(const std::vector<ScanEntry> &entries,
             }
             std::vector<Candidate> &list = found->second;
             std::string why;
-            std::stable_sort(list.begin(), list.end(), [&why](const Candidate &a, const Candidate &b) {
-                return better(a, b, &why);
-            });
+            std::stable_sort(
+                list.begin(), list.end(),
+                [&why](const Candidate &a, const Candidate &b) { return better(a, b, &why); });
             Submission submission;
             submission.program = program;
             submission.file = list[0].entry->path;
@@ -541,8 +548,7 @@ bool loadRoster(const std::string &path, Roster *roster, std::string *problem)
             identifier = c;
         } else if (column == "grade" || column == u(u8"成绩")) {
             grade = c;
-        } else if (column == "maximum grade" || column == u(u8"最高分") ||
-                   column == u(u8"满分")) {
+        } else if (column == "maximum grade" || column == u(u8"最高分") || column == u(u8"满分")) {
             max = c;
         }
     }
@@ -552,8 +558,8 @@ bool loadRoster(const std::string &path, Roster *roster, std::string *problem)
     roster->gradeColumn = grade;
     roster->maxColumn = max;
     if (roster->idColumn == none && roster->nameColumn == none) {
-        *problem = u(u8"名单里没有“学号”或“姓名”一列（也不是 Moodle 的评分表）：") +
-                   nameAsUtf8(path);
+        *problem =
+            u(u8"名单里没有“学号”或“姓名”一列（也不是 Moodle 的评分表）：") + nameAsUtf8(path);
         return false;
     }
     if (roster->moodle && grade == none) {

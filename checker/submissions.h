@@ -35,7 +35,7 @@
 
 namespace selfcheck {
 
-inline constexpr int kScanDepth = 4;      // folders below a student's own
+inline constexpr int kScanDepth = 4;       // folders below a student's own
 inline constexpr size_t kScanFiles = 2000; // entries read of one student
 
 // One file (or refused entry) of the class.

@@ -182,7 +182,27 @@ expect "$work/out4" class-grades.csv '学号,姓名,quiet_trace,sign_check,总�
 cmp -s "$work/expected" "$work/out4/class-grades-moodle.csv" ||
     fail "class-grades-moodle.csv: $(diff "$work/expected" "$work/out4/class-grades-moodle.csv")"
 
-# 5. Errors: nothing matched; no folder after --class.
+# 5. A teacher's exercise with weights (sum_two: small 30, negative 30,
+# large 40; the version on int fails large: 60 points), and the assignment
+# given by the exercises folder's assignment.txt.
+mkdir -p "$work/ex"
+cp -r "$root/tests/exercises/sum_two" "$work/ex/"
+printf 'assignment: sum_two, quiet_trace\n' > "$work/ex/assignment.txt"
+put "$root/tests/exercises/versions/sum_two_int.cpp" 'own/2023001张三/sum_two.cpp'
+put "$right_trace" 'own/2023001张三/quiet_trace.cpp'
+put "$root/tests/exercises/versions/sum_two_right.cpp" 'own/2023002李四/sum_two.cpp'
+put "$right_sign" 'own/2023002李四/sign_check.cpp'
+run "$work/out6" --class "$work/own" --exercises "$work/ex"
+expect "$work/out6" class-report.csv "$header" \
+    '2023001张三,sum_two,2,3,0,0,fail,output,,60,sum_two.cpp' \
+    '2023001张三,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp' \
+    '2023002李四,sum_two,3,3,0,0,pass,,,100,sum_two.cpp' \
+    "2023002李四,quiet_trace,$missing"
+expect "$work/out6" class-grades.csv '学号,姓名,sum_two,quiet_trace,总分' \
+    '2023001,张三,60,100,160' \
+    '2023002,李四,100,0,100'
+
+# 6. Errors: nothing matched; no folder after --class.
 put "$right_trace" 'nothing/readme.txt'
 mkdir -p "$work/nothing/张三"
 output=$(LANG=C.UTF-8 "$selfcheck" --class "$work/nothing" --out "$work/out5" 2>&1)

@@ -803,8 +803,9 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
     run.verdict.passed = true;
     submission.report.runs.push_back(run);
     passing.submissions.push_back(submission);
-    EXPECT_NE(selfcheck::classHtml({passing}, scoring, {}, "class", "").find(utf8(u8"所有用例都通过了")),
-              std::string::npos);
+    EXPECT_NE(
+        selfcheck::classHtml({passing}, scoring, {}, "class", "").find(utf8(u8"所有用例都通过了")),
+        std::string::npos);
 }
 
 // The class check's --out folder is made as mkdir -p makes it, and a
