@@ -1020,8 +1020,15 @@ int classMain(int argc, char **argv, Console &console)
     if (similarWork.empty()) {
         similar.why = "cannot make a temporary folder";
     } else {
+        double started = monotonicSeconds();
         similar = findSimilar(students, scoring.programs, project, arguments.base, similarWork);
         removeFolder(similarWork);
+        char seconds[32];
+        snprintf(seconds, sizeof seconds, "%.1f", monotonicSeconds() - started);
+        if (similar.computed) {
+            console.text("相似的作业：" + std::to_string(similar.pairs.size()) + " 对（比较用了 " +
+                         seconds + " 秒）\n");
+        }
     }
     if (!similar.computed) {
         console.text("没有比较相似度：" + gbkFromUtf8(similar.why) + "\n");

@@ -35,8 +35,14 @@ const char *u(const char8_t *text)
 const int toolSeconds = 60;
 const size_t toolBytes = size_t(8) << 20;
 // What a pair shows of what it shares.
-const size_t passagesShown = 6;
-const size_t passageLines = 60;
+const size_t passagesShown = 4;
+const size_t passageLines = 40;
+// The page's section stays within this: beyond it (a class that hands in
+// one program all alike has 780 pairs of 40 students an exercise) pairs
+// are named without their passages, and beyond pairsNamed an exercise's
+// pairs are only counted (the CSV lists them all).
+const size_t sectionBytes = size_t(2) << 20;
+const size_t pairsNamed = 100;
 const size_t sourceBytes = size_t(1) << 20;
 
 std::string escapeHtml(const std::string &text)
@@ -462,11 +468,22 @@ std::string similarityHtml(const Similarity &similarity, const std::vector<Stude
     if (similarity.pairs.empty()) {
         out += u(u8"<p>没有相似的作业。</p>\n");
     }
+    std::map<std::string, size_t> named, unnamed; // per exercise
     for (const SimilarPair &pair : similarity.pairs) {
+        if (named[pair.program] >= pairsNamed) {
+            unnamed[pair.program]++;
+            continue;
+        }
+        named[pair.program]++;
         const std::string &a = students[pair.a].name, &b = students[pair.b].name;
         out += "<div class=\"pair\" data-program=\"" + escapeHtml(pair.program) + "\">\n<h3>" +
                escapeHtml(pair.program) + u(u8"：") + escapeHtml(a) + u(u8" 和 ") + escapeHtml(b) +
                u(u8"（") + std::to_string(pair.percent) + u(u8" %）</h3>\n");
+        if (out.size() > sectionBytes) {
+            out += u(u8"<p>（页面已经很长，相同的段落见 class-similarity.csv 的行号。）</p>\n");
+            out += "</div>\n";
+            continue;
+        }
         for (const SharedPassage &passage : pair.passages) {
             out += "<table class=\"passage\"><tr><th>" + escapeHtml(a) + u(u8" 第 ") +
                    std::to_string(passage.firstA) + u(u8"–") + std::to_string(passage.lastA) +
@@ -477,6 +494,10 @@ std::string similarityHtml(const Similarity &similarity, const std::vector<Stude
                    "</pre></td></tr></table>\n";
         }
         out += "</div>\n";
+    }
+    for (const auto &[program, count] : unnamed) {
+        out += "<p>" + escapeHtml(program) + u(u8"：另有 ") + std::to_string(count) +
+               u(u8" 对相似，见 class-similarity.csv。</p>\n");
     }
     return out + "</section>\n";
 }
