@@ -706,10 +706,10 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
 {
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
-        if (word == "--class" && i + 1 < argc) {
+        if (word == "--class" && i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0) {
             arguments->folder = argv[++i];
-        } else if (word == "--class") {
-            break; // no folder: said below
+        } else if (word == "--class" && arguments->folder.empty()) {
+            continue; // no folder: said below
         } else if (word == "--roster" && i + 1 < argc) {
             arguments->roster = argv[++i];
         } else if (word == "--assignment" && i + 1 < argc) {

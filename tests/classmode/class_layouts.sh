@@ -209,8 +209,11 @@ output=$(LANG=C.UTF-8 "$selfcheck" --class "$work/nothing" --out "$work/out5" 2>
 status=$?
 { [ $status = 1 ] && grep -qF '没有找到要检查的程序' <<< "$output" &&
     [ ! -e "$work/out5/class-report.csv" ]; } || fail "a class of nothing: status $status: $output"
-output=$(LANG=C.UTF-8 "$selfcheck" --class 2>&1)
-status=$?
-{ [ $status = 2 ] && grep -qF '要给出班级文件夹' <<< "$output"; } ||
-    fail "--class alone: status $status: $output"
+for arguments in "--class" "--class --out $work/out5"; do
+    # shellcheck disable=SC2086 # the words of the arguments
+    output=$(LANG=C.UTF-8 "$selfcheck" $arguments 2>&1)
+    status=$?
+    { [ $status = 2 ] && grep -qF '要给出班级文件夹' <<< "$output" && grep -qF -- '--roster' <<< "$output"; } ||
+        fail "$arguments: status $status: $output"
+done
 exit $failed
