@@ -3,6 +3,7 @@
 #include "cases/cases.h"
 #include "check_program.h"
 #include "exercise.h"
+#include "class_cache.h"
 #include "grades.h"
 #include "similarity.h"
 #include "submissions.h"
@@ -90,7 +91,7 @@ struct ClassArguments {
     std::string as;         // every source is this program
     std::string base;       // the teacher's skeletons, left out of the comparison
     bool robustCounts = false;
-    bool given = false; // --class had its folder
+    bool fresh = false; // the cache left unread
 };
 
 struct FolderEntry {
@@ -718,6 +719,8 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
             arguments->as = argv[++i];
         } else if (word == "--base" && i + 1 < argc) {
             arguments->base = argv[++i];
+        } else if (word == "--fresh") {
+            arguments->fresh = true;
         } else if (word == "--robust-counts") {
             arguments->robustCounts = true;
         } else if (word == "--out" && i + 1 < argc) {
@@ -754,7 +757,7 @@ std::string classHelp()
            " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
            "    [--assignment 练习名,练习名,…] [--roster 名单.csv] [--as 练习名] "
            "[--robust-counts]\n"
-           "    [--base 框架文件夹]\n"
+           "    [--base 框架文件夹] [--fresh]\n"
            "  班级文件夹里每个学生一个子文件夹（文件夹名是姓名、学号或 Moodle 下载的文件夹），\n"
            "  里面（也可以在下一层文件夹、Dev-C++ 或 Visual Studio 的项目里）是 例子名.cpp 或 "
            "例子名.c" +
@@ -771,6 +774,7 @@ std::string classHelp()
            "                给 Moodle 评分表时另写填好成绩的 class-grades-moodle.csv。\n"
            "  --as          每个学生只交一个程序，名字随意：每个源文件都当作这个练习。\n"
            "  --robust-counts 健壮用例也计分（默认只计基本用例）。每个练习 100 分。\n"
+           "  --fresh       不用缓存，全部重新检查（默认：没有改动的程序用上次的结果）。\n"
            "  --base        教师给的框架（文件夹/练习名.cpp）：比较相似的作业时不算它，\n"
            "                课程的例子也不算；相似的作业写到 class-similarity.csv。\n";
 }
@@ -954,6 +958,12 @@ int classMain(int argc, char **argv, Console &console)
     pool.left.assign(students.size(), 0);
     pool.studentsTotal = static_cast<size_t>(std::count_if(
         students.begin(), students.end(), [](const Student &s) { return s.handedIn; }));
+    // What was checked before, unchanged since, from the cache.
+    ClassCache cache(arguments.folder, arguments.cases, arguments.exercises,
+                     underWine() ? wineTimeLimit : nativeTimeLimit);
+    const char *noCache = getenv("SELFCHECK_NO_CACHE");
+    bool cached = !arguments.fresh && (noCache == nullptr || strcmp(noCache, "1") != 0);
+    size_t fromCache = 0;
     for (size_t s = 0; s < students.size(); s++) {
         if (!students[s].handedIn) {
             continue; // a roster's student without files: not waited for
@@ -961,6 +971,10 @@ int classMain(int argc, char **argv, Console &console)
         for (Submission &submission : students[s].submissions) {
             // The rows, made here before any thread starts.
             submission.rows = exerciseRows(submission.program, teacher);
+            if (cached && cache.load(&submission)) {
+                fromCache++;
+                continue;
+            }
             pool.jobs.push_back(&submission);
             pool.studentOf.push_back(s);
             pool.left[s]++;
@@ -970,7 +984,11 @@ int classMain(int argc, char **argv, Console &console)
         workerCount(), static_cast<unsigned>(std::max<size_t>(pool.jobs.size(), 1)));
     console.text("班级检查：" + std::to_string(pool.studentsTotal) + " 名学生，" +
                  std::to_string(pool.jobs.size()) + " 个程序，" + std::to_string(workers) +
-                 " 个并行任务\n");
+                 " 个并行任务" +
+                 (fromCache == 0 ? std::string()
+                                 : "（另有 " + std::to_string(fromCache) +
+                                       " 个程序没有改动，结果来自缓存；--fresh 全部重新检查）") +
+                 "\n");
 #ifdef _WIN32
     console.text(gbkFromUtf8(sandbox::kJobObjectNotice) + "\n");
 #endif
@@ -982,6 +1000,11 @@ int classMain(int argc, char **argv, Console &console)
         }
     }
     runPool(&pool, workers);
+    if (cached) {
+        for (const Submission *submission : pool.jobs) {
+            cache.store(*submission);
+        }
+    }
     if (pool.terminal) {
         console.text("\n");
     }
