@@ -214,9 +214,12 @@ std::string sha256Hex(const std::string &bytes)
     return hex;
 }
 
-ClassCache::ClassCache(const std::string &classFolder, const std::string &cases,
+ClassCache::ClassCache(bool enabled, const std::string &classFolder, const std::string &cases,
                        const std::string &exercises, int timeLimit)
 {
+    if (!enabled) {
+        return;
+    }
     std::string folder = cacheFolder();
     std::string checker = checkerIdentity();
     // Never inside the class folder, whose files the students gave: its

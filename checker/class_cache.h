@@ -24,8 +24,8 @@ std::string sha256Hex(const std::string &bytes);
 class ClassCache {
   public:
     // classFolder: the class's; cases, exercises: the teacher's folders
-    // ("" for none); timeLimit: a case's seconds.
-    ClassCache(const std::string &classFolder, const std::string &cases,
+    // ("" for none); timeLimit: a case's seconds. Not enabled: never used.
+    ClassCache(bool enabled, const std::string &classFolder, const std::string &cases,
                const std::string &exercises, int timeLimit);
     // False when there is no usable cache folder.
     bool usable() const

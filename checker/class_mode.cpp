@@ -959,10 +959,10 @@ int classMain(int argc, char **argv, Console &console)
     pool.studentsTotal = static_cast<size_t>(std::count_if(
         students.begin(), students.end(), [](const Student &s) { return s.handedIn; }));
     // What was checked before, unchanged since, from the cache.
-    ClassCache cache(arguments.folder, arguments.cases, arguments.exercises,
-                     underWine() ? wineTimeLimit : nativeTimeLimit);
     const char *noCache = getenv("SELFCHECK_NO_CACHE");
-    bool cached = !arguments.fresh && (noCache == nullptr || strcmp(noCache, "1") != 0);
+    bool cached = noCache == nullptr || strcmp(noCache, "1") != 0;
+    ClassCache cache(cached, arguments.folder, arguments.cases, arguments.exercises,
+                     underWine() ? wineTimeLimit : nativeTimeLimit);
     size_t fromCache = 0;
     for (size_t s = 0; s < students.size(); s++) {
         if (!students[s].handedIn) {
@@ -971,7 +971,7 @@ int classMain(int argc, char **argv, Console &console)
         for (Submission &submission : students[s].submissions) {
             // The rows, made here before any thread starts.
             submission.rows = exerciseRows(submission.program, teacher);
-            if (cached && cache.load(&submission)) {
+            if (!arguments.fresh && cache.load(&submission)) {
                 fromCache++;
                 continue;
             }
@@ -1000,10 +1000,8 @@ int classMain(int argc, char **argv, Console &console)
         }
     }
     runPool(&pool, workers);
-    if (cached) {
-        for (const Submission *submission : pool.jobs) {
-            cache.store(*submission);
-        }
+    for (const Submission *submission : pool.jobs) {
+        cache.store(*submission); // --fresh too: the next run has them
     }
     if (pool.terminal) {
         console.text("\n");
