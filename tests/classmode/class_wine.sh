@@ -96,7 +96,9 @@ case $source_row in
     ;;
 esac
 page=$work/out/class-report.html
+# selfcheck.exe compares no sources, and says so.
 for shown in 'Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络' '陈一：notes.txt（不是本课程的例子）' \
+    '没有比较相似度：selfcheck.exe 不带比较工具（sim_c 只在 Linux 上有）' \
     '自测本身出错（self-check error），这个程序没有检查完：检查它的进程因异常 0xC0000005 结束了'; do
     if ! grep -qF "$shown" "$page"; then
         echo "the page does not show: $shown"
