@@ -478,13 +478,18 @@ Target prepareTarget(const std::string &name, const std::string &file, const std
     return target;
 }
 
+int caseTimeLimit()
+{
+    return underWine() ? wineTimeLimit : nativeTimeLimit;
+}
+
 bool checkOne(const std::string &program, const std::string &file,
               const std::vector<cases::Case> &rows, Report *report,
               const std::function<void(const Target &)> &onPrepared)
 {
     report->program = program;
     report->host.windows = kWindows;
-    report->timeLimit = underWine() ? wineTimeLimit : nativeTimeLimit;
+    report->timeLimit = caseTimeLimit();
     prepareExerciseReport(program, report);
     std::string work = makeTemporaryFolder();
     if (work.empty()) {

@@ -31,6 +31,9 @@ bool isSourceFile(const std::string &file);
 Target prepareTarget(const std::string &name, const std::string &file, const std::string &work,
                      Report *report);
 
+// The seconds a case may take at most: Wine's start is slower.
+int caseTimeLimit();
+
 // The check of one student's file as the course program (or exercise)
 // `program`, for `./selfcheck NAME FILE` and for each program of the class
 // check: the report's program, host and time limit, the exercise's

@@ -3,6 +3,10 @@
 #include "cases/cases.h"
 #include "check_program.h"
 #include "exercise.h"
+#include "class_cache.h"
+#include "grades.h"
+#include "similarity.h"
+#include "submissions.h"
 #include "checker/sandbox.h"
 #include "platform.h"
 #include "report_wire.h"
@@ -45,90 +49,15 @@ const char *const workerArgument = "--class-worker";
 struct ClassArguments {
     std::string folder;
     std::string out;
-    std::string cases;     // the teacher's cases
-    std::string exercises; // the teacher's exercises
+    std::string cases;      // the teacher's cases
+    std::string exercises;  // the teacher's exercises
+    std::string roster;     // the students who should hand in
+    std::string assignment; // NAME,NAME,...: the assignment's exercises
+    std::string as;         // every source is this program
+    std::string base;       // the teacher's skeletons, left out of the comparison
+    bool robustCounts = false;
+    bool fresh = false; // the cache left unread
 };
-
-// A name from a student as the reports show it: UTF-8, bytes that decode
-// as neither UTF-8 nor GBK and control characters as \xNN.
-std::string shownName(const std::string &bytes)
-{
-    std::string utf8 = nameAsUtf8(bytes);
-    std::string shown;
-    for (char c : utf8) {
-        shown += c == '\n' ? std::string("\\x0A") : std::string(1, c);
-    }
-    return shown;
-}
-
-// An entry that is not opened, and why (UTF-8).
-std::string refusal(const FolderEntry &entry)
-{
-    return shownName(entry.name) + (entry.kind == EntryKind::link
-                                        ? sandbox::utf8(u8"（链接，没有打开）")
-                                        : sandbox::utf8(u8"（不是普通文件，没有打开）"));
-}
-
-std::string lower(std::string text)
-{
-    for (char &c : text) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return text;
-}
-
-// Splits "month_grid.cpp" into the stem and the extension, in lower case.
-void splitName(const std::string &file, std::string *stem, std::string *extension)
-{
-    size_t dot = file.rfind('.');
-    *stem = dot == std::string::npos ? file : file.substr(0, dot);
-    *extension = dot == std::string::npos ? "" : lower(file.substr(dot + 1));
-}
-
-// What is in one student's folder.
-Student scanStudent(const std::string &classFolder, const std::string &folder)
-{
-    Student student;
-    student.folder = folder;
-    student.name = shownName(folder);
-    std::string path = classFolder + separator() + folder;
-    for (const FolderEntry &entry : listFolder(path)) {
-        if (entry.kind == EntryKind::link || entry.kind == EntryKind::other) {
-            student.refused.push_back(refusal(entry));
-            continue;
-        }
-        std::string stem, extension;
-        splitName(entry.name, &stem, &extension);
-        bool known = !entry.folder() && exerciseKnown(stem);
-        bool source = extension == "cpp" || extension == "c";
-        bool exe = extension == "exe";
-        bool taken = false;
-        for (const Submission &submission : student.submissions) {
-            taken = taken || submission.program == stem;
-        }
-        bool runnable = source || (kWindows && exe); // an .exe runs on Windows only
-        if (known && runnable && !taken) {
-            Submission submission;
-            submission.program = stem;
-            submission.file = path + separator() + entry.name;
-            student.submissions.push_back(submission);
-        } else if (known && exe) {
-            student.skipped.push_back(shownName(entry.name));
-        } else {
-            student.unmatched.push_back(shownName(entry.name) + (entry.folder() ? "/" : ""));
-        }
-    }
-    for (const std::string &program : exerciseNames()) {
-        bool found = false;
-        for (const Submission &submission : student.submissions) {
-            found = found || submission.program == program;
-        }
-        if (!found) {
-            student.missing.push_back(program);
-        }
-    }
-    return student;
-}
 
 using TeacherRows = std::map<std::string, std::vector<cases::Case>>;
 
@@ -178,6 +107,7 @@ struct Pool {
     std::atomic<size_t> next{0};
     Lock lock;
     size_t studentsDone = 0;
+    size_t studentsTotal = 0; // those who handed something in
     Console *console = nullptr;
     bool terminal = false;
     std::string casesFolder;     // the teacher's cases, for a worker process
@@ -196,7 +126,7 @@ void progress(Pool *pool, size_t student)
     Console &console = *pool->console;
     console.text(pool->terminal ? "\r\x1b[K" : "");
     console.text("已完成 " + std::to_string(pool->studentsDone) + "/" +
-                 std::to_string(pool->students->size()) + " 名学生，当前：");
+                 std::to_string(pool->studentsTotal) + " 名学生，当前：");
     console.text(visibleUtf8((*pool->students)[student].name));
     console.text(pool->terminal ? "" : "\n");
     console.flush();
@@ -350,8 +280,22 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
 {
     for (int i = 1; i < argc; i++) {
         std::string word = argv[i];
-        if (word == "--class" && i + 1 < argc) {
+        if (word == "--class" && i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0) {
             arguments->folder = argv[++i];
+        } else if (word == "--class" && arguments->folder.empty()) {
+            continue; // no folder: said below
+        } else if (word == "--roster" && i + 1 < argc) {
+            arguments->roster = argv[++i];
+        } else if (word == "--assignment" && i + 1 < argc) {
+            arguments->assignment = argv[++i];
+        } else if (word == "--as" && i + 1 < argc) {
+            arguments->as = argv[++i];
+        } else if (word == "--base" && i + 1 < argc) {
+            arguments->base = argv[++i];
+        } else if (word == "--fresh") {
+            arguments->fresh = true;
+        } else if (word == "--robust-counts") {
+            arguments->robustCounts = true;
         } else if (word == "--out" && i + 1 < argc) {
             arguments->out = argv[++i];
         } else if (word == "--cases" && i + 1 < argc) {
@@ -373,23 +317,46 @@ bool parseClass(int argc, char **argv, ClassArguments *arguments, std::string *p
     return true;
 }
 
-void classUsage(Console &console)
+} // namespace
+
+std::string classHelp()
 {
     std::string self = selfCommand();
-    console.text(
-        "用法：" + self +
-        " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
-        "  班级文件夹里每个学生一个子文件夹（文件夹名是学生的姓名或学号），\n"
-        "  里面是 例子名.cpp 或 例子名.c");
-    if (kWindows) {
-        console.text("（或 例子名.exe）");
-    }
-    console.text("。结果写到输出文件夹（默认是班级文件夹）的 class-report.csv 和 "
-                 "class-report.html。\n  --cases  加上教师自己的用例（见 README）。\n"
-                 "  --exercises 也检查教师的练习（见 README），另写 exercise-report.csv。\n");
+    std::string exe = kWindows ? "（或 例子名.exe）" : "";
+    return "班级检查：" + self +
+           " --class 班级文件夹 [--out 输出文件夹] [--cases 用例文件夹] [--exercises 练习文件夹]\n"
+           "    [--assignment 练习名,练习名,…] [--roster 名单.csv] [--as 练习名] "
+           "[--robust-counts]\n"
+           "    [--base 框架文件夹] [--fresh]\n"
+           "  班级文件夹里每个学生一个子文件夹（文件夹名是姓名、学号或 Moodle 下载的文件夹），\n"
+           "  里面（也可以在下一层文件夹、Dev-C++ 或 Visual Studio 的项目里）是 例子名.cpp 或 "
+           "例子名.c" +
+           exe +
+           "；\n  大小写不同、带“ (1)”“ - 副本”后缀的名字也认。也可以是一个文件夹里的\n"
+           "  学号_姓名_例子名.cpp（从群里收来的）。结果写到输出文件夹（默认是班级文件夹）的\n"
+           "  class-report.csv、class-report.html 和成绩表 class-grades.csv。\n"
+           "  --out         输出文件夹。\n"
+           "  --cases       加上教师自己的用例（见 docs/selfcheck.md）。\n"
+           "  --exercises   也检查教师的练习（见 docs/selfcheck.md），另写 exercise-report.csv；\n"
+           "                练习文件夹里的 assignment.txt 可以有一行 assignment: 练习名, 练习名。\n"
+           "  --assignment  本次作业的练习：只列这些，没交的算缺交（默认：有人交了的练习）。\n"
+           "  --roster      名单（CSV，有“学号”“姓名”两列，或 Moodle 的评分表）：列出没交的学生；\n"
+           "                给 Moodle 评分表时另写填好成绩的 class-grades-moodle.csv。\n"
+           "  --as          每个学生只交一个程序，名字随意：每个源文件都当作这个练习。\n"
+           "  --robust-counts 健壮用例也计分（默认只计基本用例）。每个练习 100 分。\n"
+           "  --fresh       不用缓存，全部重新检查（默认：没有改动的程序用上次的结果）。\n"
+           "  --base        教师给的框架（文件夹/练习名.cpp）：比较相似的作业时不算它，\n"
+           "                课程的例子也不算；相似的作业写到 class-similarity.csv。\n";
 }
 
-} // namespace
+std::vector<std::pair<std::string, EntryKind>> folderEntries(const std::string &folder)
+{
+    std::vector<std::pair<std::string, EntryKind>> entries;
+    for (const FolderEntry &entry : listFolder(folder)) {
+        entries.push_back({entry.name, entry.kind});
+    }
+    return entries;
+}
 
 std::vector<std::string> filesIn(const std::string &folder)
 {
@@ -454,8 +421,7 @@ int classMain(int argc, char **argv, Console &console)
     ClassArguments arguments;
     std::string problem;
     if (!parseClass(argc, argv, &arguments, &problem)) {
-        console.text(problem + "\n");
-        classUsage(console);
+        console.text(problem + "\n" + classHelp());
         return 2;
     }
     if (!isFolder(arguments.folder)) {
@@ -487,27 +453,54 @@ int classMain(int argc, char **argv, Console &console)
         console.text("练习有误：" + problem + "\n");
         return 2;
     }
-    std::vector<Student> students;
+    std::vector<std::string> programs; // the assignment's
+    if (!arguments.assignment.empty() &&
+        !parseAssignment(arguments.assignment, &programs, &problem)) {
+        console.text(gbkOf(problem) + "\n");
+        return 2;
+    }
+    if (programs.empty() && !arguments.exercises.empty() &&
+        !assignmentOfExercises(arguments.exercises, &programs, &problem)) {
+        console.text(gbkOf(problem) + "\n");
+        return 2;
+    }
+    if (!arguments.as.empty() && !exerciseKnown(arguments.as)) {
+        console.text("--as 的练习不认识：" + gbkOf(nameAsUtf8(arguments.as)) + "\n");
+        return 2;
+    }
+    if (programs.empty() && !arguments.as.empty()) {
+        programs = {arguments.as};
+    }
+    Roster roster;
+    if (!arguments.roster.empty() && !loadRoster(arguments.roster, &roster, &problem)) {
+        console.text(gbkOf(problem) + "\n");
+        return 2;
+    }
     std::vector<std::string> strays;  // files beside the students' folders
     std::vector<std::string> refused; // links and special files there
-    std::string outFolder = absolutePath(arguments.out);
-    for (const FolderEntry &entry : listFolder(arguments.folder)) {
-        std::string path = arguments.folder + separator() + entry.name;
-        if (entry.folder() && absolutePath(path) == outFolder) {
-            continue; // the reports' own folder
-        }
-        if (entry.kind == EntryKind::link || entry.kind == EntryKind::other) {
-            refused.push_back(refusal(entry));
-            continue;
-        }
-        if (!entry.folder()) {
-            if (entry.name != "class-report.csv" && entry.name != "class-report.html") {
-                strays.push_back(shownName(entry.name));
-            }
-            continue;
-        }
-        students.push_back(scanStudent(arguments.folder, entry.name));
+    MatchOptions matching;
+    matching.programs = programs.empty() ? exerciseNames() : programs;
+    matching.as = arguments.as;
+    std::vector<Student> students = matchStudents(
+        scanClass(arguments.folder, absolutePath(arguments.out)), matching, &strays, &refused);
+    size_t found = 0;
+    for (const Student &student : students) {
+        found += student.submissions.size();
     }
+    if (found == 0) {
+        console.text("班级文件夹里没有找到要检查的程序（" + std::to_string(students.size()) +
+                     " 个学生文件夹，" + std::to_string(strays.size()) +
+                     " 个其他文件）：每个学生一个文件夹，里面是 例子名.cpp；或者 "
+                     "学号_姓名_例子名.cpp；一人一个任意名字的程序时用 --as 例子名。\n");
+        return 1;
+    }
+    if (!arguments.roster.empty()) {
+        applyRoster(roster, &students);
+    }
+    Scoring scoring;
+    scoring.programs = programs.empty() ? programsHandedIn(students) : programs;
+    scoring.robustCounts = arguments.robustCounts;
+    markMissing(scoring.programs, &students);
     // Two folders whose names show alike (one in GBK, one in UTF-8) stay
     // two rows with names of their own.
     std::set<std::string> names;
@@ -529,10 +522,25 @@ int classMain(int argc, char **argv, Console &console)
     const char *threads = getenv("SELFCHECK_CLASS_THREADS");
     pool.inProcess = threads != nullptr && strcmp(threads, "1") == 0;
     pool.left.assign(students.size(), 0);
+    pool.studentsTotal = static_cast<size_t>(std::count_if(
+        students.begin(), students.end(), [](const Student &s) { return s.handedIn; }));
+    // What was checked before, unchanged since, from the cache.
+    const char *noCache = getenv("SELFCHECK_NO_CACHE");
+    bool cached = noCache == nullptr || strcmp(noCache, "1") != 0;
+    ClassCache cache(cached, arguments.folder, arguments.cases, arguments.exercises,
+                     caseTimeLimit());
+    size_t fromCache = 0;
     for (size_t s = 0; s < students.size(); s++) {
+        if (!students[s].handedIn) {
+            continue; // a roster's student without files: not waited for
+        }
         for (Submission &submission : students[s].submissions) {
             // The rows, made here before any thread starts.
             submission.rows = exerciseRows(submission.program, teacher);
+            if (!arguments.fresh && cache.load(&submission)) {
+                fromCache++;
+                continue;
+            }
             pool.jobs.push_back(&submission);
             pool.studentOf.push_back(s);
             pool.left[s]++;
@@ -540,20 +548,27 @@ int classMain(int argc, char **argv, Console &console)
     }
     unsigned workers = std::min<unsigned>(
         workerCount(), static_cast<unsigned>(std::max<size_t>(pool.jobs.size(), 1)));
-    console.text("班级检查：" + std::to_string(students.size()) + " 名学生，" +
+    console.text("班级检查：" + std::to_string(pool.studentsTotal) + " 名学生，" +
                  std::to_string(pool.jobs.size()) + " 个程序，" + std::to_string(workers) +
-                 " 个并行任务\n");
+                 " 个并行任务" +
+                 (fromCache == 0 ? std::string()
+                                 : "（另有 " + std::to_string(fromCache) +
+                                       " 个程序没有改动，结果来自缓存；--fresh 全部重新检查）") +
+                 "\n");
     if (kWindows) {
         console.text(gbkOf(sandbox::kJobObjectNotice) + "\n");
     }
     console.flush();
     for (size_t s = 0; s < students.size(); s++) {
-        if (pool.left[s] == 0) { // nothing to check: done at once
+        if (pool.left[s] == 0 && students[s].handedIn) { // nothing to check: done at once
             pool.left[s] = 1;
             progress(&pool, s);
         }
     }
     runPool(&pool, workers);
+    for (const Submission *submission : pool.jobs) {
+        cache.store(*submission); // --fresh too: the next run has them
+    }
     if (pool.terminal) {
         console.text("\n");
     }
@@ -571,9 +586,45 @@ int classMain(int argc, char **argv, Console &console)
     }
     std::string csvPath = arguments.out + separator() + "class-report.csv";
     std::string htmlPath = arguments.out + separator() + "class-report.html";
+    std::string gradesPath = arguments.out + separator() + "class-grades.csv";
+    std::string moodlePath = arguments.out + separator() + "class-grades-moodle.csv";
     std::string title = nameAsUtf8(arguments.folder);
-    if (!replaceFile(csvPath, classCsv(students)) ||
-        !replaceFile(htmlPath, classHtml(students, strays, title, notice, refused)) ||
+    printMatching(console, students, strays);
+    if (!arguments.base.empty() && !isFolder(arguments.base)) {
+        console.text("找不到框架文件夹：");
+        console.raw(arguments.base);
+        console.text("\n");
+        return 2;
+    }
+    std::string project;
+#ifdef SELFCHECK_PROJECT_DIR
+    project = SELFCHECK_PROJECT_DIR;
+#endif
+    std::string similarWork = makeTemporaryFolder();
+    Similarity similar;
+    if (similarWork.empty()) {
+        similar.why = "cannot make a temporary folder";
+    } else {
+        double started = monotonicSeconds();
+        similar = findSimilar(students, scoring.programs, project, arguments.base, similarWork);
+        removeFolder(similarWork);
+        char seconds[32];
+        snprintf(seconds, sizeof seconds, "%.1f", monotonicSeconds() - started);
+        if (similar.computed) {
+            console.text("相似的作业：" + std::to_string(similar.pairs.size()) + " 对（比较用了 " +
+                         seconds + " 秒）\n");
+        }
+    }
+    if (!similar.computed) {
+        console.text("没有比较相似度：" + gbkOf(similar.why) + "\n");
+    }
+    std::string similarPath = arguments.out + separator() + "class-similarity.csv";
+    if (!replaceFile(csvPath, classCsv(students, scoring)) ||
+        !replaceFile(htmlPath, classHtml(students, scoring, strays, title, notice, refused,
+                                         similarityHtml(similar, students))) ||
+        !replaceFile(similarPath, similarityCsv(similar, students)) ||
+        !replaceFile(gradesPath, gradesCsv(students, scoring)) ||
+        (roster.moodle && !replaceFile(moodlePath, moodleCsv(roster, students, scoring))) ||
         (!arguments.exercises.empty() &&
          !replaceFile(arguments.out + separator() + "exercise-report.csv",
                       exerciseCsv(students)))) {
@@ -586,6 +637,12 @@ int classMain(int argc, char **argv, Console &console)
     console.raw(csvPath + "\n");
     console.text("　　　");
     console.raw(htmlPath + "\n");
+    console.text("成绩：");
+    console.raw(gradesPath + "\n");
+    if (roster.moodle) {
+        console.text("　　　");
+        console.raw(moodlePath + "\n");
+    }
     return 0;
 }
 

@@ -88,7 +88,7 @@ void usage(Console &console)
                  "    --write 写进练习文件夹（运行不完的用例不改）。\n"
                  "  例：" +
                  self + " month_grid month_grid.cpp\n可以自测的例子：\n" + programList() +
-                 selfcheck::exerciseHelp());
+                 selfcheck::exerciseHelp() + selfcheck::classHelp());
 }
 
 bool parse(int argc, char **argv, Arguments *arguments, std::string *problem)

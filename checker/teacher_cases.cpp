@@ -399,6 +399,11 @@ withTeacherCases(const std::string &program,
 bool loadTeacherCases(const std::string &folder,
                       std::map<std::string, std::vector<cases::Case>> *cases, std::string *problem)
 {
+    if (!isFolder(folder)) {
+        *problem = "找不到用例文件夹：" + gbkOf(nameAsUtf8(folder));
+        return false;
+    }
+    size_t found = 0;
     for (const FolderEntry &entry : listFolder(folder)) {
         const std::string &file = entry.name;
         if (entry.folder()) {
@@ -407,6 +412,7 @@ bool loadTeacherCases(const std::string &folder,
         if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0) {
             continue;
         }
+        found++;
         std::string text;
         // The teacher's own folder: a link there is followed, but only a
         // regular file is read.
@@ -422,6 +428,10 @@ bool loadTeacherCases(const std::string &folder,
             return false;
         }
         (*cases)[program].push_back(row);
+    }
+    if (found == 0) {
+        *problem = gbkOf(nameAsUtf8(folder)) + " 里没有用例文件（*.txt）";
+        return false;
     }
     return true;
 }

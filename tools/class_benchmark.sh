@@ -32,14 +32,44 @@ programs=$(ls "$work"/class/*/*.cpp | wc -l)
 echo "class: $students students, $programs programs; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for n in "${jobs[@]}"; do
     start=$(date +%s.%N)
-    SELFCHECK_JOBS=$n "$selfcheck" --class "$work/class" --out "$work" > /dev/null || exit 1
+    LANG=C.UTF-8 SELFCHECK_JOBS=$n SELFCHECK_NO_CACHE=1 "$selfcheck" --class "$work/class" \
+        --out "$work" > "$work/terminal.txt" || exit 1
     end=$(date +%s.%N)
     awk -v n="$n" -v s="$start" -v e="$end" -v p="$programs" \
         'BEGIN { t = e - s; printf "%2d jobs: %.1f s, %.0f ms per program\n", n, t, 1000 * t / p }'
+    # The comparison's own line: the pairs found and its time.
+    grep -E '^(相似的作业|没有比较相似度)' "$work/terminal.txt"
 done
 fails=$(grep -c ',fail,' "$work/class-report.csv")
 expected=$((students < ${#wrong[@]} ? students : ${#wrong[@]}))
 echo "failed programs in the report: $fails (expected $expected); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The comparison at its most: every student's every source also carries the
+# same function of their own (not the course's), so that all 780 pairs of
+# each exercise are alike. The comparison's time is its line's; the rest of
+# the run is the check as above.
+if command -v sim_c > /dev/null; then
+    shared='
+// 自己加的：把一行读完，丢掉行末剩下的字符。
+static void skipRestOfLine(void)
+{
+    int leftover = getchar();
+    while (leftover != EOF && leftover != 10) {
+        leftover = getchar();
+    }
+    for (int spare = 0; spare < 3; spare++) {
+        leftover = leftover + spare * 2 - spare;
+    }
+}'
+    for file in "$work"/class/*/*.cpp; do
+        printf '%s\n' "$shared" >> "$file"
+    done
+    LANG=C.UTF-8 SELFCHECK_JOBS=${jobs[0]} SELFCHECK_NO_CACHE=1 "$selfcheck" --class "$work/class" \
+        --out "$work" > "$work/terminal.txt" || exit 1
+    grep -E '^相似的作业' "$work/terminal.txt" | sed 's/^/every pair alike: /'
+    echo "page: $(stat -c %s "$work/class-report.html") bytes," \
+        "class-similarity.csv: $(wc -l < "$work/class-similarity.csv") lines"
+fi
 
 # One program's check, already built: month_grid, all its cases.
 cp "$root/loops/month_grid.cpp" "$work/"

@@ -68,23 +68,47 @@ grep -qF "$esc" "$work/terminal.txt" && fail "an escape code reached the termina
 grep -qF 'a\x1B]0;owned\x07\x1B[2Jb' "$work/terminal.txt" ||
     fail "the folder's name is not shown with its codes visible: $(cat -v "$work/terminal.txt")"
 
-# The rows: the refused entries are no submissions; the link to /root is no
-# student; the crash is one row; the two folders of invalid bytes are two
-# students with names of their own.
+# The rows: the refused entries are no submissions (the students behind
+# links have every program missing); the link to /root is no student; the
+# crash is one row; the two folders of invalid bytes are two students with
+# names of their own.
 {
     printf '\xEF\xBB\xBF'
     printf '%s\r\n' \
-        'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes' \
-        'a\x1B]0;owned\x07\x1B[2Jb,quiet_trace,2,2,0,0,pass,' \
-        'crashes,quiet_trace,0,0,0,0,build-error,' \
-        'fifo,quiet_trace,2,2,0,0,pass,' \
-        'leaves,quiet_trace,0,2,0,0,fail,files' \
-        'messages,flip_list,0,0,0,0,build-error,' \
-        'messages,sign_check,0,0,0,0,build-error,' \
-        'ok,flip_list,1,1,0,0,pass,' \
-        'ok,quiet_trace,2,2,0,0,pass,' \
-        '\xFE,quiet_trace,2,2,0,0,pass,' \
-        '\xFF,quiet_trace,2,2,0,0,pass,'
+        'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes,robust_causes,score,file' \
+        'a\x1B]0;owned\x07\x1B[2Jb,sign_check,0,0,0,0,missing,,,0,' \
+        'a\x1B]0;owned\x07\x1B[2Jb,flip_list,0,0,0,0,missing,,,0,' \
+        'a\x1B]0;owned\x07\x1B[2Jb,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp' \
+        'copier,sign_check,0,0,0,0,missing,,,0,' \
+        'copier,flip_list,0,0,0,0,missing,,,0,' \
+        'copier,quiet_trace,0,0,0,0,missing,,,0,' \
+        'crashes,sign_check,0,0,0,0,missing,,,0,' \
+        'crashes,flip_list,0,0,0,0,missing,,,0,' \
+        'crashes,quiet_trace,0,0,0,0,build-error,,,0,quiet_trace.cpp' \
+        'fifo,sign_check,0,0,0,0,missing,,,0,' \
+        'fifo,flip_list,0,0,0,0,missing,,,0,' \
+        'fifo,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp' \
+        'leaves,sign_check,0,0,0,0,missing,,,0,' \
+        'leaves,flip_list,0,0,0,0,missing,,,0,' \
+        'leaves,quiet_trace,0,2,0,0,fail,files,,0,quiet_trace.cpp' \
+        'messages,sign_check,0,0,0,0,build-error,,,0,sign_check.cpp' \
+        'messages,flip_list,0,0,0,0,build-error,,,0,flip_list.cpp' \
+        'messages,quiet_trace,0,0,0,0,missing,,,0,' \
+        'ok,sign_check,0,0,0,0,missing,,,0,' \
+        'ok,flip_list,1,1,0,0,pass,,,100,flip_list.cpp' \
+        'ok,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp' \
+        'secret,sign_check,0,0,0,0,missing,,,0,' \
+        'secret,flip_list,0,0,0,0,missing,,,0,' \
+        'secret,quiet_trace,0,0,0,0,missing,,,0,' \
+        'zero,sign_check,0,0,0,0,missing,,,0,' \
+        'zero,flip_list,0,0,0,0,missing,,,0,' \
+        'zero,quiet_trace,0,0,0,0,missing,,,0,' \
+        '\xFE,sign_check,0,0,0,0,missing,,,0,' \
+        '\xFE,flip_list,0,0,0,0,missing,,,0,' \
+        '\xFE,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp' \
+        '\xFF,sign_check,0,0,0,0,missing,,,0,' \
+        '\xFF,flip_list,0,0,0,0,missing,,,0,' \
+        '\xFF,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.cpp'
 } > "$work/expected.csv"
 if ! cmp -s "$work/expected.csv" "$work/out/class-report.csv"; then
     fail "class-report.csv differs from the expected:"

@@ -56,16 +56,27 @@ for said in '已完成 4/4 名学生' 'Windows 上的作业对象只限制内存
 done
 
 # Folder names sort by their GBK bytes: '=' and c before 陈 (B3C2) before 王
-# (CDF5).
+# (CDF5). Every program someone handed in is in the assignment: a row for
+# each, missing where not handed in.
 {
     printf '\xEF\xBB\xBF'
     printf '%s\r\n' \
-        'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes' \
-        "'=SUM(A1),hello_heap,0,2,0,0,fail,memory-limit" \
-        'crashes,quiet_trace,0,0,0,0,build-error,' \
-        '陈一,flip_list,1,1,0,0,pass,' \
-        '陈一,quiet_trace,2,2,0,0,pass,' \
-        '王二,flip_list,0,1,0,0,fail,trailing-space'
+        'student,program,basic_passed,basic_total,robust_passed,robust_total,verdict,causes,robust_causes,score,file' \
+        "'=SUM(A1),sign_check,0,0,0,0,missing,,,0," \
+        "'=SUM(A1),flip_list,0,0,0,0,missing,,,0," \
+        "'=SUM(A1),hello_heap,0,2,0,0,fail,memory-limit,,0,hello_heap.exe" \
+        "'=SUM(A1),quiet_trace,0,0,0,0,missing,,,0," \
+        'crashes,sign_check,0,0,0,0,missing,,,0,' \
+        'crashes,flip_list,0,0,0,0,missing,,,0,' \
+        'crashes,hello_heap,0,0,0,0,missing,,,0,' \
+        'crashes,quiet_trace,0,0,0,0,build-error,,,0,quiet_trace.exe' \
+        '陈一,flip_list,1,1,0,0,pass,,,100,flip_list.exe' \
+        '陈一,hello_heap,0,0,0,0,missing,,,0,' \
+        '陈一,quiet_trace,2,2,0,0,pass,,,100,quiet_trace.exe' \
+        '王二,sign_check,0,0,0,0,missing,,,0,' \
+        '王二,flip_list,0,1,0,0,fail,trailing-space,,0,flip_list.exe' \
+        '王二,hello_heap,0,0,0,0,missing,,,0,' \
+        '王二,quiet_trace,0,0,0,0,missing,,,0,'
 } > "$work/expected.csv"
 # The source: built when a compiler is on the Windows PATH, a build error
 # with the compiler's absence named otherwise.
@@ -78,14 +89,16 @@ if ! cmp -s "$work/expected.csv" "$work/got.csv"; then
     failed=1
 fi
 case $source_row in
-'陈一,sign_check,0,0,0,0,build-error,' | 陈一,sign_check,*,*,*,*,pass,) ;;
+'陈一,sign_check,0,0,0,0,build-error,,,0,sign_check.cpp' | 陈一,sign_check,*,*,*,*,pass,*) ;;
 *)
     echo "the source's row: '$source_row'"
     failed=1
     ;;
 esac
 page=$work/out/class-report.html
+# selfcheck.exe compares no sources, and says so.
 for shown in 'Windows 上的作业对象只限制内存、进程数和时间，不隔离文件和网络' '陈一：notes.txt（不是本课程的例子）' \
+    '没有比较相似度：selfcheck.exe 不带比较工具（sim_c 只在 Linux 上有）' \
     '自测本身出错（self-check error），这个程序没有检查完：检查它的进程因异常 0xC0000005 结束了'; do
     if ! grep -qF "$shown" "$page"; then
         echo "the page does not show: $shown"

@@ -1,6 +1,7 @@
 // A class check's worker hands its report over as bytes: every field comes
 // back as it was, and bytes that are not a whole report of the same rows
 // are refused rather than read as one.
+#include "class_cache.h"
 #include "report_wire.h"
 
 #include <gtest/gtest.h>
@@ -161,3 +162,17 @@ TEST(ReportWire, RefusesBytesThatAreNoWholeReportOfTheseRows)
 }
 
 } // namespace
+
+// The cache's keys are SHA-256 digests: the standard's test vectors, one
+// of them many blocks long.
+TEST(ClassCache, KeysAreSha256)
+{
+    EXPECT_EQ(selfcheck::sha256Hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(selfcheck::sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(selfcheck::sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(selfcheck::sha256Hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}

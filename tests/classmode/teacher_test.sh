@@ -42,7 +42,9 @@ mkdir -p class/student
 cp "$root/intro/route_demo.cpp" class/student/
 "$selfcheck" --class class --cases "$cases" > /dev/null || fail "the class check failed" ""
 row=$(grep '^student,route_demo' class/class-report.csv | tr -d '\r')
-[ "$row" = "student,route_demo,3,3,0,1,pass,exit-status" ] || fail "the class row: $row" ""
+# The robust case's cause is apart from the basic ones, and counts for nothing.
+[ "$row" = "student,route_demo,3,3,0,1,pass,,exit-status,100,route_demo.cpp" ] ||
+    fail "the class row: $row" ""
 grep -qF '【教师】退出状态是 3' class/class-report.html || fail "the page does not show the teacher's case" ""
 
 # A file that is not a case.
@@ -70,4 +72,13 @@ program: route_demo\ndescription: x\ntier:\n|第 3 行：“tier”的值“”�
 program: route_demo\nlevel: basic\n|第 2 行：不认识的“level”
 program: route_demo\nstatus: 3x\n|第 2 行：“status”的值“3x”不对
 TABLE
+
+# A folder that is not there, or holds no case file, is said so.
+mkdir empty
+for folder in nowhere empty; do
+    output=$(LANG=C.UTF-8 "$selfcheck" --class class --cases $folder)
+    status=$?
+    { [ $status = 2 ] && grep -qE "找不到用例文件夹：nowhere|empty 里没有用例文件" <<< "$output"; } ||
+        fail "--cases $folder: exit status $status" "$output"
+done
 exit $failed

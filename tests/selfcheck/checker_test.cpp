@@ -1,6 +1,7 @@
 // The self-check's judgement of runs it did not make: each row is a case, a
 // made-up result and the cause the student must be told.
 #include "class_mode.h"
+#include "grades.h"
 #include "classify.h"
 #include "compile.h"
 #include "console.h"
@@ -834,7 +835,9 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
         }
         student.submissions.push_back(submission);
     }
-    std::string page = selfcheck::classHtml({student}, {}, "class", "");
+    selfcheck::Scoring scoring;
+    scoring.programs = cases::allPrograms();
+    std::string page = selfcheck::classHtml({student}, scoring, {}, "class", "");
     EXPECT_EQ(page.find(utf8(u8"所有用例都通过了")), std::string::npos);
     EXPECT_EQ(occurrences(page, utf8(u8"【输出太多（output-limit）】2 个基本用例")),
               cases::allPrograms().size());
@@ -851,8 +854,9 @@ TEST(ClassPage, FailingCellShowsItsFailureAndStaysSmall)
     run.verdict.passed = true;
     submission.report.runs.push_back(run);
     passing.submissions.push_back(submission);
-    EXPECT_NE(selfcheck::classHtml({passing}, {}, "class", "").find(utf8(u8"所有用例都通过了")),
-              std::string::npos);
+    EXPECT_NE(
+        selfcheck::classHtml({passing}, scoring, {}, "class", "").find(utf8(u8"所有用例都通过了")),
+        std::string::npos);
 }
 
 // The class check's --out folder is made as mkdir -p makes it, and a
