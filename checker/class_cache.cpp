@@ -2,6 +2,7 @@
 
 #include "causes.h"
 #include "report_wire.h"
+#include "platform.h"
 #include "text.h"
 
 #include <array>
@@ -9,14 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <climits>
-#include <sys/stat.h>
-#endif
 
 namespace selfcheck {
 
@@ -41,52 +34,14 @@ const std::array<uint32_t, 64> rounds = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-// A file's identity: its real path, size and time; "" when absent.
-std::string fileIdentity(const std::string &path)
-{
-#ifdef _WIN32
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-        return "";
-    }
-    return path + " " + std::to_string(data.nFileSizeLow) + " " +
-           std::to_string(data.ftLastWriteTime.dwLowDateTime) + " " +
-           std::to_string(data.ftLastWriteTime.dwHighDateTime);
-#else
-    char real[PATH_MAX];
-    struct stat info;
-    if (realpath(path.c_str(), real) == nullptr || stat(real, &info) != 0) {
-        return "";
-    }
-    return std::string(real) + " " + std::to_string(info.st_size) + " " +
-           std::to_string(info.st_mtime);
-#endif
-}
-
 // The compiler found first on PATH, as its identity.
 std::string compilerIdentity(const char *name)
 {
-    const char *path = getenv("PATH");
-    std::string list = path == nullptr ? "" : path;
-#ifdef _WIN32
-    const char split = ';';
-    std::string file = std::string(name) + ".exe";
-#else
-    const char split = ':';
-    std::string file = name;
-#endif
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(split, start);
-        end = end == std::string::npos ? list.size() : end;
-        std::string folder = list.substr(start, end - start);
-        if (!folder.empty()) {
-            std::string identity = fileIdentity(folder + separator() + file);
-            if (!identity.empty()) {
-                return identity;
-            }
+    for (const std::string &file : pathCandidates(name)) {
+        std::string identity = fileIdentity(file);
+        if (!identity.empty()) {
+            return identity;
         }
-        start = end + 1;
     }
     return std::string("no ") + name;
 }
@@ -94,15 +49,7 @@ std::string compilerIdentity(const char *name)
 // The checker's own program: its bytes' hash.
 std::string checkerIdentity()
 {
-    std::string self;
-#ifdef _WIN32
-    char path[MAX_PATH * 2];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    self = length == 0 || length >= sizeof path ? "" : std::string(path, length);
-#else
-    char real[PATH_MAX];
-    self = realpath("/proc/self/exe", real) == nullptr ? "" : real;
-#endif
+    std::string self = ownProgram();
     std::string bytes;
     bool whole = false;
     if (self.empty() || !readFile(self, &bytes, size_t(512) << 20, &whole) || !whole) {
@@ -128,23 +75,8 @@ void addFolder(const std::string &folder, int depth, std::string *into)
 
 std::string cacheFolder()
 {
-#ifdef _WIN32
-    const char *base = getenv("LOCALAPPDATA");
-    if (base == nullptr || *base == '\0') {
-        return "";
-    }
-    return std::string(base) + "\\selfcheck\\class";
-#else
-    const char *xdg = getenv("XDG_CACHE_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::string(xdg) + "/selfcheck/class";
-    }
-    const char *home = getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        return "";
-    }
-    return std::string(home) + "/.cache/selfcheck/class";
-#endif
+    std::string base = userCacheFolder();
+    return base.empty() ? "" : base + separator() + "selfcheck" + separator() + "class";
 }
 
 // A result that may differ on the next run: a check that failed itself,

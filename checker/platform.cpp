@@ -645,6 +645,12 @@ SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double de
     return run;
 }
 
+SelfRun runTool(const std::string &, const std::vector<std::string> &, const std::string &, size_t,
+                double)
+{
+    return {}; // the tools it runs are Linux's (sim_c)
+}
+
 bool becomeChild()
 {
     _setmode(_fileno(stdout), _O_BINARY);
@@ -759,17 +765,63 @@ void runThreads(unsigned count, const std::function<void()> &work)
     }
 }
 
+namespace {
+
+std::vector<char *> argumentVector(std::vector<std::string> *words)
+{
+    std::vector<char *> argv;
+    argv.reserve(words->size() + 1);
+    for (std::string &word : *words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Takes a started child's standard output from the pipe, up to cap, until
+// it ends or the deadline passes (it is then killed), and waits for it.
+void collect(pid_t child, int output, size_t cap, double deadline, SelfRun *run)
+{
+    run->started = true;
+    char buffer[65536];
+    for (;;) {
+        double left = deadline - monotonicSeconds();
+        pollfd ready = {output, POLLIN, 0};
+        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
+            run->tooLong = true;
+            break;
+        }
+        ssize_t got = read(output, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0 || !keep(buffer, static_cast<size_t>(got), cap, run)) {
+            break;
+        }
+    }
+    close(output);
+    if (run->tooMuch || run->tooLong) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        run->signal = WTERMSIG(status);
+        const char *name = sigabbrev_np(run->signal); // unlike strsignal, safe on threads
+        run->signalName = name != nullptr ? name : "?";
+    }
+    run->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
 SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double deadline)
 {
     SelfRun run;
     std::vector<std::string> words = {"selfcheck"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argumentVector(&words);
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0) {
         run.error = "pipe: " + std::generic_category().message(errno);
@@ -786,36 +838,37 @@ SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double de
         close(pipe[0]); // no process can be started (no /proc, say)
         return run;
     }
-    run.started = true;
-    char buffer[65536];
-    for (;;) {
-        double left = deadline - monotonicSeconds();
-        pollfd ready = {pipe[0], POLLIN, 0};
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
-            run.tooLong = true;
-            break;
-        }
-        ssize_t got = read(pipe[0], buffer, sizeof buffer);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (got <= 0 || !keep(buffer, static_cast<size_t>(got), cap, &run)) {
-            break;
-        }
+    collect(child, pipe[0], cap, deadline, &run);
+    return run;
+}
+
+SelfRun runTool(const std::string &tool, const std::vector<std::string> &arguments,
+                const std::string &folder, size_t cap, double deadline)
+{
+    SelfRun run;
+    std::vector<std::string> words = {tool};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv = argumentVector(&words);
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
+        run.error = "pipe: " + std::generic_category().message(errno);
+        return run;
     }
-    close(pipe[0]);
-    if (run.tooMuch || run.tooLong) {
-        kill(child, SIGKILL);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = -1;
+    int error = posix_spawnp(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe[1]);
+    if (error != 0) {
+        close(pipe[0]); // not installed
+        return run;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status)) {
-        run.signal = WTERMSIG(status);
-        const char *name = sigabbrev_np(run.signal); // unlike strsignal, safe on threads
-        run.signalName = name != nullptr ? name : "?";
-    }
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    collect(child, pipe[0], cap, deadline, &run);
     return run;
 }
 
@@ -852,5 +905,119 @@ void crashLikeAFault()
 }
 
 #endif
+
+long long modifiedTime(const std::string &path)
+{
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        return 0;
+    }
+    unsigned long long ticks =
+        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
+#else
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtime) : 0;
+#endif
+}
+
+std::string fileIdentity(const std::string &path)
+{
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        return "";
+    }
+    return path + " " + std::to_string(data.nFileSizeLow) + " " +
+           std::to_string(data.ftLastWriteTime.dwLowDateTime) + " " +
+           std::to_string(data.ftLastWriteTime.dwHighDateTime);
+#else
+    char real[PATH_MAX];
+    struct stat info;
+    if (realpath(path.c_str(), real) == nullptr || stat(real, &info) != 0) {
+        return "";
+    }
+    return std::string(real) + " " + std::to_string(info.st_size) + " " +
+           std::to_string(info.st_mtime);
+#endif
+}
+
+std::vector<std::string> pathCandidates(const char *name)
+{
+#ifdef _WIN32
+    const char split = ';';
+    std::string file = std::string(name) + ".exe";
+#else
+    const char split = ':';
+    std::string file = name;
+#endif
+    const char *path = getenv("PATH");
+    std::string list = path == nullptr ? "" : path;
+    std::vector<std::string> candidates;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(split, start);
+        end = end == std::string::npos ? list.size() : end;
+        std::string folder = list.substr(start, end - start);
+        if (!folder.empty()) {
+            candidates.push_back(folder + separator() + file);
+        }
+        start = end + 1;
+    }
+    return candidates;
+}
+
+std::string ownProgram()
+{
+#ifdef _WIN32
+    char path[MAX_PATH * 2];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    return length == 0 || length >= sizeof path ? "" : std::string(path, length);
+#else
+    char real[PATH_MAX];
+    return realpath("/proc/self/exe", real) == nullptr ? "" : real;
+#endif
+}
+
+std::string userCacheFolder()
+{
+#ifdef _WIN32
+    const char *base = getenv("LOCALAPPDATA");
+    return base == nullptr || *base == '\0' ? "" : base;
+#else
+    const char *xdg = getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char *home = getenv("HOME");
+    return home == nullptr || home[0] != '/' ? "" : std::string(home) + "/.cache";
+#endif
+}
+
+bool seekFile(std::FILE *file, unsigned long long offset)
+{
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+unsigned long long fileLength(std::FILE *file)
+{
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    return static_cast<unsigned long long>(_ftelli64(file));
+#else
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    return static_cast<unsigned long long>(ftello(file));
+#endif
+}
 
 } // namespace selfcheck

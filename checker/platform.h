@@ -7,6 +7,7 @@
 #define SELFCHECK_PLATFORM_H
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +127,11 @@ struct SelfRun {
     unsigned long exception = 0; // Windows: the exception that ended it
 };
 SelfRun runSelf(const std::vector<std::string> &arguments, size_t cap, double deadline);
+// A tool found on PATH (Linux only: elsewhere it is not started), run in
+// folder with no input and its errors dropped, its output kept as
+// runSelf's: for the class check's comparison (sim_c).
+SelfRun runTool(const std::string &tool, const std::vector<std::string> &arguments,
+                const std::string &folder, size_t cap, double deadline);
 // For the process runSelf started: it ends with the process that started it
 // (where the system can tell it to), and its standard output is kept for
 // answerParent alone, what else is written there going to standard error.
@@ -139,6 +145,24 @@ bool blockedReadingInput(int pid);
 // Ends this process as a fault of its own would (an access violation, a
 // segmentation fault): for the class check's own test.
 void crashLikeAFault();
+
+// A file's time of last change (seconds since 1970), its link not
+// followed; 0 when unknown.
+long long modifiedTime(const std::string &path);
+// A file's identity: its real path, size and time; "" when absent.
+std::string fileIdentity(const std::string &path);
+// Where a program of that name is looked for, folder by folder of PATH
+// (with .exe on Windows).
+std::vector<std::string> pathCandidates(const char *name);
+// The path of this program's own file; "" when unknown.
+std::string ownProgram();
+// The user's cache folder (XDG_CACHE_HOME or ~/.cache; %LOCALAPPDATA% on
+// Windows); "" when there is none.
+std::string userCacheFolder();
+// Positions in and the length of files beyond 2 GB (the length moves the
+// position to the end).
+bool seekFile(std::FILE *file, unsigned long long offset);
+unsigned long long fileLength(std::FILE *file);
 
 } // namespace selfcheck
 

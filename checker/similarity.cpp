@@ -1,6 +1,7 @@
 #include "similarity.h"
 
 #include "grades.h"
+#include "platform.h"
 #include "text.h"
 
 #include <algorithm>
@@ -8,19 +9,6 @@
 #include <map>
 #include <regex>
 #include <set>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-extern char **environ;
-#endif
 
 namespace selfcheck {
 
@@ -72,7 +60,7 @@ std::string escapeHtml(const std::string &text)
     return out;
 }
 
-[[maybe_unused]] std::string asUtf8(const std::string &bytes)
+std::string asUtf8(const std::string &bytes)
 {
     std::string utf8;
     if (!isMultibyteUtf8(bytes) && gbkToUtf8(bytes, &utf8)) {
@@ -94,7 +82,7 @@ std::vector<std::string> linesOf(const std::string &text)
     return lines;
 }
 
-[[maybe_unused]] std::string joined(const std::vector<std::string> &lines)
+std::string joined(const std::vector<std::string> &lines)
 {
     std::string text;
     for (const std::string &line : lines) {
@@ -103,91 +91,29 @@ std::vector<std::string> linesOf(const std::string &text)
     return text;
 }
 
-#ifndef _WIN32
-
-double now()
-{
-    timespec time;
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
-
 // Runs sim_c in the folder with the options (names of the checker's own
 // files), its standard output kept up to toolBytes; false when it cannot
 // run, fails, or takes too long.
 bool runSim(const std::string &folder, const std::vector<std::string> &options, std::string *out,
             std::string *why)
 {
-    std::vector<std::string> all = {"sim_c"};
-    all.insert(all.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    argv.reserve(all.size() + 1);
-    for (std::string &word : all) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    int pipe[2];
-    if (pipe2(pipe, O_CLOEXEC) != 0) {
-        *why = "pipe";
+    SelfRun run = runTool("sim_c", options, folder, toolBytes, monotonicSeconds() + toolSeconds);
+    if (!run.started) {
+        *why = run.error.empty() ? u(u8"没有找到 sim_c（Debian 的 similarity-tester 软件包）")
+                                 : run.error;
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t child = -1;
-    int error = posix_spawnp(&child, "sim_c", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe[1]);
-    if (error != 0) {
-        close(pipe[0]);
-        *why = u(u8"没有找到 sim_c（Debian 的 similarity-tester 软件包）");
+    if (run.tooLong || run.tooMuch) {
+        *why = run.tooLong ? u(u8"sim_c 超时") : u(u8"sim_c 的输出超过 8 MB");
         return false;
     }
-    double deadline = now() + toolSeconds;
-    bool tooMuch = false, tooLong = false;
-    char buffer[65536];
-    for (;;) {
-        double left = deadline - now();
-        pollfd ready = {pipe[0], POLLIN, 0};
-        if (left <= 0 || poll(&ready, 1, static_cast<int>(left * 1000) + 1) == 0) {
-            tooLong = true;
-            break;
-        }
-        ssize_t got = read(pipe[0], buffer, sizeof buffer);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        if (out->size() + static_cast<size_t>(got) > toolBytes) {
-            tooMuch = true;
-            break;
-        }
-        out->append(buffer, static_cast<size_t>(got));
-    }
-    close(pipe[0]);
-    if (tooMuch || tooLong) {
-        kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (tooLong || tooMuch) {
-        *why = tooLong ? u(u8"sim_c 超时") : u(u8"sim_c 的输出超过 8 MB");
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (run.exitStatus != 0) {
         *why = u(u8"sim_c 出错");
         return false;
     }
+    *out = std::move(run.output);
     return true;
 }
-
-#endif
 
 struct Run {
     // cppcheck-suppress unusedStructMember ; read through the runs found
@@ -197,7 +123,7 @@ struct Run {
 };
 
 // sim_c -n's lines: "s0.cpp: line 13-24   |s1.cpp: line 4-20   [46]".
-[[maybe_unused]] std::vector<Run> runsOf(const std::string &output)
+std::vector<Run> runsOf(const std::string &output)
 {
     static const std::regex line(
         R"(^(\S+): line (\d+)-(\d+)\s*\|(\S+): line (\d+)-(\d+)\s*\[\d+\]\s*$)");
@@ -212,7 +138,7 @@ struct Run {
     return runs;
 }
 
-[[maybe_unused]] std::string cutLines(const std::vector<std::string> &lines, int first, int last)
+std::string cutLines(const std::vector<std::string> &lines, int first, int last)
 {
     std::string text;
     for (int l = std::max(first, 1); l <= last && l <= static_cast<int>(lines.size()); l++) {
@@ -236,7 +162,7 @@ struct Run {
 
 // The base sources of a program: the course's example and the teacher's
 // skeletons.
-[[maybe_unused]] std::vector<std::pair<std::string, std::string>>
+std::vector<std::pair<std::string, std::string>>
 basesOf(const std::string &program, const std::string &project, const std::string &base)
 {
     std::vector<std::pair<std::string, std::string>> found; // name, bytes
@@ -280,15 +206,10 @@ Similarity findSimilar(const std::vector<Student> &students,
                        const std::string &base, const std::string &work)
 {
     Similarity result;
-#ifdef _WIN32
-    (void)students;
-    (void)programs;
-    (void)project;
-    (void)base;
-    (void)work;
-    result.why = u(u8"selfcheck.exe 不带比较工具（sim_c 只在 Linux 上有）");
-    return result;
-#else
+    if (kWindows) {
+        result.why = u(u8"selfcheck.exe 不带比较工具（sim_c 只在 Linux 上有）");
+        return result;
+    }
     result.computed = true;
     for (const std::string &program : programs) {
         std::string folder = work + separator() + program;
@@ -422,7 +343,6 @@ Similarity findSimilar(const std::vector<Student> &students,
         result.pairs.begin(), result.pairs.end(),
         [](const SimilarPair &x, const SimilarPair &y) { return x.percent > y.percent; });
     return result;
-#endif
 }
 
 std::string similarityCsv(const Similarity &similarity, const std::vector<Student> &students)

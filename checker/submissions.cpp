@@ -1,19 +1,13 @@
 #include "submissions.h"
 
 #include "exercise.h"
+#include "platform.h"
 #include "text.h"
 
 #include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace selfcheck {
 
@@ -30,24 +24,6 @@ std::string lower(std::string text)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return text;
-}
-
-// The file's modification time, its link not followed; 0 when unknown.
-long long modifiedTime(const std::string &path)
-{
-#ifdef _WIN32
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-        return 0;
-    }
-    unsigned long long ticks =
-        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-        data.ftLastWriteTime.dwLowDateTime;
-    return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
-#else
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtime) : 0;
-#endif
 }
 
 // A name as the reports show it (see nameAsUtf8), a newline visible too.
@@ -374,11 +350,7 @@ std::vector<Student> matchStudents(const std::vector<ScanEntry> &entries,
             auto [stem, extension] = partsOf(file);
             bool source = extension == "cpp" || extension == "c";
             bool exe = extension == "exe";
-#ifdef _WIN32
-            bool runnable = source || exe;
-#else
-            bool runnable = source;
-#endif
+            bool runnable = source || (kWindows && exe); // an .exe runs on Windows only
             bool suffixed = false;
             std::string name = programStem(stem, &suffixed);
             std::string program;

@@ -1,5 +1,6 @@
 #include "zip_reader.h"
 
+#include "platform.h"
 #include "text.h"
 
 #include <zlib.h>
@@ -30,34 +31,10 @@ unsigned long le32(const std::string &bytes, size_t at)
            static_cast<unsigned long>(le16(bytes, at + 2)) << 16;
 }
 
-bool seekTo(std::FILE *file, unsigned long long offset)
-{
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
-unsigned long long sizeOf(std::FILE *file)
-{
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    return static_cast<unsigned long long>(_ftelli64(file));
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    return static_cast<unsigned long long>(ftello(file));
-#endif
-}
-
 bool readAt(std::FILE *file, unsigned long long offset, size_t count, std::string *bytes)
 {
     bytes->assign(count, '\0');
-    return seekTo(file, offset) && std::fread(bytes->data(), 1, count, file) == count;
+    return seekFile(file, offset) && std::fread(bytes->data(), 1, count, file) == count;
 }
 
 std::string megabytes(unsigned long long bytes)
@@ -151,7 +128,7 @@ bool ZipReader::open(const std::string &path, const std::string &shown, const Zi
         *problem = shown + "：无法读取";
         return false;
     }
-    unsigned long long size = sizeOf(file_);
+    unsigned long long size = fileLength(file_);
     if (size > limits.archiveBytes) {
         *problem = shown + "：文件太大（" + megabytes(size) + "，zip 最多 " +
                    megabytes(limits.archiveBytes) + "）";
@@ -297,7 +274,7 @@ bool ZipReader::read(const ZipEntry &entry, std::string *bytes, std::string *pro
         return false;
     }
     unsigned long long start = entry.headerOffset + 30 + le16(local, 26) + le16(local, 28);
-    if (start + entry.compressedSize > directoryOffset_ || !seekTo(file_, start)) {
+    if (start + entry.compressedSize > directoryOffset_ || !seekFile(file_, start)) {
         *problem = where + "已经损坏（数据不在它的位置上）";
         return false;
     }
