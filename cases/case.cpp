@@ -1,5 +1,6 @@
 #include "cases/case.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace cases {
@@ -59,6 +60,16 @@ std::vector<std::string> consoleLines(const std::string &output, const std::stri
         start = end + newline.size();
     }
     return lines;
+}
+
+double caseSeconds(const Case &row)
+{
+    return std::max(1.0, 3 * row.courseSeconds);
+}
+
+double shortCaseSeconds(const Case &row)
+{
+    return std::max(0.25, 1.5 * row.courseSeconds);
 }
 
 } // namespace cases

@@ -121,6 +121,16 @@ struct Program {
     std::vector<Case> rows{};
 };
 
+// A case's processor time when a student's version runs it: three times
+// what the course's own program takes for the row, built as a source is
+// built for a check (-O0), since a student's loop may well be slower, and
+// at least a second. Once two cases have run out of their time, the rest
+// get the course program's time with a little room only (a quarter of a
+// second at least): a loop that repeats case after case is then told
+// within seconds.
+double caseSeconds(const Case &row);
+double shortCaseSeconds(const Case &row);
+
 // A console output split into lines at `newline`. A last piece without a
 // newline is a line too, ending in "<no newline>" so that it cannot pass
 // for a whole line.

@@ -108,25 +108,6 @@ std::vector<const cases::Case *> ordered(const std::vector<cases::Case> &rows, c
     return list;
 }
 
-// A case's processor time: three times what the course's own program
-// takes for the row, built as a source is built here (-O0), since a
-// student's loop may well be slower than the course's, and at least
-// kFloorSeconds. Once two cases have run out of their time, the rest get
-// the course program's time with a little room only (kShortSeconds at
-// least): a loop that repeats case after case is then told within seconds.
-const double kFloorSeconds = 1.0;
-const double kShortSeconds = 0.25;
-
-double caseSeconds(const cases::Case &row)
-{
-    return std::max(kFloorSeconds, 3 * row.courseSeconds);
-}
-
-double shortSeconds(const cases::Case &row)
-{
-    return std::max(kShortSeconds, 1.5 * row.courseSeconds);
-}
-
 // The wall-clock seconds of a case on Windows, where the job's limit is
 // whole seconds: twice the processor time and a second more, room for a
 // busy machine, and under Wine a few seconds more for starting the program
@@ -156,14 +137,14 @@ std::string buildFolder(const std::string &work)
 // (the checker's own sanitizer build checks the project's programs) maps
 // terabytes of shadow memory, so that build, and the ThreadSanitizer build
 // whose executor maps as much, leave the address space open.
-// The time is processor time (caseSeconds); the wall clock gets twice as
+// The time is processor time (cases::caseSeconds); the wall clock gets twice as
 // much and a second more, room for a busy machine. `seconds`, the
 // checker's overall limit, caps both. On Windows the job's limit is the
 // wall clock (windowsSeconds).
 sandbox::Limits caseLimits(const cases::Case &row, int seconds, int *shortMilliseconds,
                            int *shortWallMilliseconds)
 {
-    double cpu = std::min(caseSeconds(row), double(seconds));
+    double cpu = std::min(cases::caseSeconds(row), double(seconds));
     sandbox::Limits limits;
     limits.cpuMilliseconds = static_cast<int>(cpu * 1000);
     limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1; // the kernel's limit, behind it
@@ -175,12 +156,14 @@ sandbox::Limits caseLimits(const cases::Case &row, int seconds, int *shortMillis
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     limits.addressSpace = 0;
 #endif
-    *shortMilliseconds = static_cast<int>(shortSeconds(row) * 1000);
+    *shortMilliseconds = static_cast<int>(cases::shortCaseSeconds(row) * 1000);
     *shortWallMilliseconds = 0;
     if (kWindows) {
         bool wine = underWine();
-        limits.wallMilliseconds = windowsSeconds(caseSeconds(row), wine, false, seconds) * 1000;
-        *shortWallMilliseconds = windowsSeconds(shortSeconds(row), wine, true, seconds) * 1000;
+        limits.wallMilliseconds =
+            windowsSeconds(cases::caseSeconds(row), wine, false, seconds) * 1000;
+        *shortWallMilliseconds =
+            windowsSeconds(cases::shortCaseSeconds(row), wine, true, seconds) * 1000;
     }
     return limits;
 }

@@ -38,14 +38,11 @@ namespace {
 using selfcheck::CaseRun;
 using selfcheck::Report;
 
-// The limits of a case, as check_program.cpp makes them natively: three
-// times the course program's processor time and at least a second, and
-// once two cases have run out of their time, one and a half times it and
-// at least a quarter of a second. The page has no processor time of a
-// run: it stops a run at the native wall-clock limit, twice the processor
-// time and a second more, cut in proportion with the shorter limit.
-const double kFloorSeconds = 1.0;
-const double kShortSeconds = 0.25;
+// The limits of a case, as check_program.cpp makes them natively, from
+// cases::caseSeconds and cases::shortCaseSeconds. The page has no
+// processor time of a run: it stops a run at the native wall-clock limit,
+// twice the processor time and a second more, cut in proportion with the
+// shorter limit.
 const int kTimeLimit = 10; // the native check's limit of any case, seconds
 const size_t kOutputCap = 1u << 20;
 const size_t kShownFileBytes = 64u << 10;
@@ -103,20 +100,10 @@ std::string hex(const std::string &bytes)
     return out;
 }
 
-double caseSeconds(const cases::Case &row)
-{
-    return std::max(kFloorSeconds, 3 * row.courseSeconds);
-}
-
-double shortSeconds(const cases::Case &row)
-{
-    return std::max(kShortSeconds, 1.5 * row.courseSeconds);
-}
-
 Planned plan(const cases::Case &row)
 {
     Planned planned;
-    double cpu = std::min(caseSeconds(row), double(kTimeLimit));
+    double cpu = std::min(cases::caseSeconds(row), double(kTimeLimit));
     planned.limits.cpuMilliseconds = static_cast<int>(cpu * 1000);
     planned.limits.cpuSeconds = static_cast<int>(std::ceil(cpu)) + 1;
     planned.limits.wallMilliseconds =
@@ -125,7 +112,7 @@ Planned plan(const cases::Case &row)
     planned.limits.addressSpace = kMemoryLimit;
     planned.limits.fileSize = kFileLimit;
     planned.limits.processes = 0; // one program, no processes of its own
-    planned.shortCpuMilliseconds = static_cast<int>(shortSeconds(row) * 1000);
+    planned.shortCpuMilliseconds = static_cast<int>(cases::shortCaseSeconds(row) * 1000);
     return planned;
 }
 
