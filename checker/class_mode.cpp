@@ -12,6 +12,7 @@
 #include "report_wire.h"
 #include "teacher_cases.h"
 #include "text.h"
+#include "zip_reader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -335,6 +336,8 @@ std::string classHelp()
            "；\n  大小写不同、带“ (1)”“ - 副本”后缀的名字也认。也可以是一个文件夹里的\n"
            "  学号_姓名_例子名.cpp（从群里收来的）。结果写到输出文件夹（默认是班级文件夹）的\n"
            "  class-report.csv、class-report.html 和成绩表 class-grades.csv。\n"
+           "  班级文件夹也可以是一个 zip（Moodle 下载的作业、中文 Windows 打包的 zip），结果写在 "
+           "zip 旁边。\n"
            "  --out         输出文件夹。\n"
            "  --cases       加上教师自己的用例（见 docs/selfcheck.md）。\n"
            "  --exercises   也检查教师的练习（见 docs/selfcheck.md），另写 exercise-report.csv；\n"
@@ -423,6 +426,36 @@ int classMain(int argc, char **argv, Console &console)
     if (!parseClass(argc, argv, &arguments, &problem)) {
         console.text(problem + "\n" + classHelp());
         return 2;
+    }
+    // A class handed in as one zip is unpacked into a work folder of the
+    // checker's, removed at the end; its reports go beside the zip.
+    std::string shownClass = arguments.folder;
+    struct Unpacked {
+        std::string folder;
+        ~Unpacked()
+        {
+            if (!folder.empty()) {
+                removeFolder(folder);
+            }
+        }
+    } unpacked;
+    if (isRegularFile(arguments.folder) && looksLikeZip(arguments.folder)) {
+        unpacked.folder = makeTemporaryFolder();
+        std::string folder;
+        if (unpacked.folder.empty()) {
+            console.text("无法建立临时文件夹。\n");
+            return 2;
+        }
+        if (!unpackClassZip(arguments.folder, unpacked.folder, &folder, &problem)) {
+            console.text("班级的 zip 不能用：" + problem + "\n");
+            return 2;
+        }
+        if (arguments.out == arguments.folder) {
+            size_t slash = arguments.folder.find_last_of("/\\");
+            arguments.out =
+                slash == std::string::npos ? "." : arguments.folder.substr(0, slash + 1);
+        }
+        arguments.folder = folder;
     }
     if (!isFolder(arguments.folder)) {
         console.text("找不到班级文件夹：");
@@ -588,7 +621,7 @@ int classMain(int argc, char **argv, Console &console)
     std::string htmlPath = arguments.out + separator() + "class-report.html";
     std::string gradesPath = arguments.out + separator() + "class-grades.csv";
     std::string moodlePath = arguments.out + separator() + "class-grades-moodle.csv";
-    std::string title = nameAsUtf8(arguments.folder);
+    std::string title = nameAsUtf8(shownClass);
     printMatching(console, students, strays);
     if (!arguments.base.empty() && !isFolder(arguments.base)) {
         console.text("找不到框架文件夹：");

@@ -2,6 +2,7 @@
 
 #include "exercise.h"
 #include "platform.h"
+#include "zip_reader.h"
 #include "text.h"
 
 #include <algorithm>
@@ -620,6 +621,56 @@ void applyRoster(const Roster &roster, std::vector<Student> *students)
         student.handedIn = false;
         students->push_back(student);
     }
+}
+
+bool unpackClassZip(const std::string &zip, const std::string &into, std::string *classFolder,
+                    std::string *problem)
+{
+    ZipReader reader;
+    if (!reader.open(zip, gbkOf(nameAsUtf8(zip)), ZipLimits{}, problem)) {
+        return false;
+    }
+    std::set<std::string> tops; // the names at the zip's top
+    bool fileAtTop = false;
+    for (const ZipEntry &entry : reader.entries()) {
+        std::string name = entry.folder ? entry.name.substr(0, entry.name.size() - 1) : entry.name;
+        size_t slash = name.find('/');
+        tops.insert(name.substr(0, slash));
+        fileAtTop = fileAtTop || (slash == std::string::npos && !entry.folder);
+        // selfcheck.exe names files in the system's code page (936).
+        std::string local = kWindows ? gbkOf(name) : name;
+        if (kWindows) {
+            std::replace(local.begin(), local.end(), '/', '\\');
+        }
+        std::string path = into + separator() + local;
+        std::string parent = entry.folder ? path : path.substr(0, path.find_last_of("/\\"));
+        if (!makeFolders(parent)) {
+            *problem = "无法写出 " + reader.shownEntry(entry);
+            return false;
+        }
+        if (entry.folder) {
+            continue;
+        }
+        std::string bytes;
+        if (!reader.read(entry, &bytes, problem)) {
+            return false;
+        }
+        if (!writeFile(path, bytes)) {
+            *problem = "无法写出 " + reader.shownEntry(entry);
+            return false;
+        }
+    }
+    *classFolder = into;
+    if (tops.size() == 1 && !fileAtTop) {
+        // A folder of folders: the class's own folder, zipped whole.
+        std::string top = into + separator() + (kWindows ? gbkOf(*tops.begin()) : *tops.begin());
+        bool folders = true;
+        for (const FolderEntry &entry : listFolder(top)) {
+            folders = folders && entry.folder();
+        }
+        *classFolder = folders ? top : into;
+    }
+    return true;
 }
 
 } // namespace selfcheck

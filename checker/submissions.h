@@ -52,6 +52,16 @@ struct ScanEntry {
 // `skip` (the reports' own, absolute) are left out.
 std::vector<ScanEntry> scanClass(const std::string &folder, const std::string &skip);
 
+// A class handed in as one zip (Moodle's download; one made on Chinese
+// Windows, whose names are GBK without the UTF-8 flag): its files written
+// under `into`, read as zip_reader.h reads a zip (nothing outside the
+// folder, no link, bounded in size and count, a damaged or encrypted entry
+// named). *classFolder is `into`, or the one folder that holds everything
+// there when the zip has a folder of folders at its top. False with one
+// line (GBK).
+bool unpackClassZip(const std::string &zip, const std::string &into, std::string *classFolder,
+                    std::string *problem);
+
 // The report files the checker writes into a class folder.
 bool isReportFile(const std::string &name);
 

@@ -216,4 +216,46 @@ for arguments in "--class" "--class --out $work/out5"; do
     { [ $status = 2 ] && grep -qF '要给出班级文件夹' <<< "$output" && grep -qF -- '--roster' <<< "$output"; } ||
         fail "$arguments: status $status: $output"
 done
+# 7. The Moodle class of 4 handed in as the zip Moodle gives, and as one
+# made on Chinese Windows (GBK names, no UTF-8 flag, backslashes), under a
+# top folder: the same grades; the reports go beside the zip, and nothing
+# of the unpacked class is left. A zip with an entry outside its folder is
+# refused with its name, and nothing is checked.
+python3 - "$work/moodle" "$work/zips" << 'PY'
+import os, sys, zipfile
+source, out = sys.argv[1], sys.argv[2]
+os.makedirs(out)
+def write(path, gbk, top=""):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for folder, _, files in sorted(os.walk(source)):
+            for name in sorted(files):
+                full = os.path.join(folder, name)
+                inner = top + os.path.relpath(full, source)
+                if gbk:
+                    inner = inner.replace("/", "\\").encode("gbk").decode("cp437")
+                info = zipfile.ZipInfo(inner, date_time=(2025, 3, 1, 10, 0, 0))
+                with open(full, "rb") as f:
+                    z.writestr(info, f.read(), zipfile.ZIP_DEFLATED)
+write(os.path.join(out, "课程-作业3-123.zip"), False)
+write(os.path.join(out, "gbk.zip"), True, "作业3/")
+with zipfile.ZipFile(os.path.join(out, "outside.zip"), "w") as z:
+    z.writestr("张三/../../evil.cpp", "int main() {}\n")
+PY
+for zip in 课程-作业3-123.zip gbk.zip; do
+    rm -rf "$work/zips"/class-* "$work/tmp" && mkdir "$work/tmp"
+    TMPDIR=$work/tmp LANG=C.UTF-8 "$selfcheck" --class "$work/zips/$zip" --roster "$work/worksheet.csv" \
+        --robust-counts --assignment quiet_trace,sign_check > "$work/zip.terminal" 2>&1 ||
+        fail "$zip: exit status $?: $(cat "$work/zip.terminal")"
+    expect "$work/zips" class-grades.csv '学号,姓名,quiet_trace,sign_check,总分' \
+        'Participant 12345,张三,100,45,145' \
+        'Participant 67890,李四,100,0,100' \
+        'Participant 11111,赵六,0,0,0'
+    [ -z "$(ls -A "$work/tmp")" ] || fail "$zip: left in TMPDIR: $(ls -A "$work/tmp")"
+done
+rm -f "$work/zips"/class-*
+output=$(LANG=C.UTF-8 "$selfcheck" --class "$work/zips/outside.zip" 2>&1)
+status=$?
+{ [ $status = 2 ] && grep -qF '班级的 zip 不能用' <<< "$output" && grep -qF 'evil.cpp' <<< "$output" &&
+    [ ! -e "$work/zips/class-report.csv" ] && [ ! -e "$work/evil.cpp" ]; } ||
+    fail "a zip with ../: status $status: $output"
 exit $failed
