@@ -149,6 +149,8 @@ void crashLikeAFault();
 // A file's time of last change (seconds since 1970), its link not
 // followed; 0 when unknown.
 long long modifiedTime(const std::string &path);
+// Sets it (a file unpacked from a zip keeps the zip's time).
+bool setModifiedTime(const std::string &path, long long seconds);
 // A file's identity: its real path, size and time; "" when absent.
 std::string fileIdentity(const std::string &path);
 // Where a program of that name is looked for, folder by folder of PATH

@@ -659,6 +659,9 @@ bool unpackClassZip(const std::string &zip, const std::string &into, std::string
             *problem = "无法写出 " + reader.shownEntry(entry);
             return false;
         }
+        if (entry.modified != 0) {
+            setModifiedTime(path, entry.modified); // which of two files is newer
+        }
     }
     *classFolder = into;
     if (tops.size() == 1 && !fileAtTop) {

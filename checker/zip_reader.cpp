@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <set>
 
 namespace selfcheck {
@@ -18,6 +19,21 @@ const unsigned long kLocalSignature = 0x04034b50;
 // The central directory read at once: 4096 entries of long names fit.
 const unsigned long long kDirectoryCap = 16ULL << 20;
 const size_t kChunk = size_t(64) << 10;
+
+// MS-DOS's date and time of a zip entry, a local time, in seconds since 1970.
+long long dosTime(unsigned date, unsigned time)
+{
+    std::tm local{};
+    local.tm_year = static_cast<int>(80 + (date >> 9));
+    local.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
+    local.tm_mday = static_cast<int>(date & 31);
+    local.tm_hour = static_cast<int>(time >> 11);
+    local.tm_min = static_cast<int>((time >> 5) & 63);
+    local.tm_sec = static_cast<int>((time & 31) * 2);
+    local.tm_isdst = -1;
+    std::time_t seconds = std::mktime(&local);
+    return seconds == static_cast<std::time_t>(-1) ? 0 : static_cast<long long>(seconds);
+}
 
 unsigned le16(const std::string &bytes, size_t at)
 {
@@ -201,6 +217,7 @@ bool ZipReader::open(const std::string &path, const std::string &shown, const Zi
         ZipEntry entry;
         entry.method = le16(directory, offset + 10);
         entry.crc = le32(directory, offset + 16);
+        entry.modified = dosTime(le16(directory, offset + 14), le16(directory, offset + 12));
         entry.compressedSize = le32(directory, offset + 20);
         entry.size = le32(directory, offset + 24);
         entry.headerOffset = le32(directory, offset + 42);

@@ -40,6 +40,9 @@ struct ZipEntry {
     unsigned long long size = 0, compressedSize = 0; // as declared
     unsigned long crc = 0;
     unsigned long long headerOffset = 0;
+    // The time it was last changed, as the zip records it (MS-DOS's local
+    // date and time, to two seconds), in seconds since 1970; 0 when none.
+    long long modified = 0;
 };
 
 class ZipReader {

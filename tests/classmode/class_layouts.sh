@@ -222,7 +222,7 @@ done
 # of the unpacked class is left. A zip with an entry outside its folder is
 # refused with its name, and nothing is checked.
 python3 - "$work/moodle" "$work/zips" << 'PY'
-import os, sys, zipfile
+import os, sys, time, zipfile
 source, out = sys.argv[1], sys.argv[2]
 os.makedirs(out)
 def write(path, gbk, top=""):
@@ -233,11 +233,13 @@ def write(path, gbk, top=""):
                 inner = top + os.path.relpath(full, source)
                 if gbk:
                     inner = inner.replace("/", "\\").encode("gbk").decode("cp437")
-                info = zipfile.ZipInfo(inner, date_time=(2025, 3, 1, 10, 0, 0))
+                info = zipfile.ZipInfo(inner, date_time=time.localtime(os.path.getmtime(full))[:6])
                 with open(full, "rb") as f:
                     z.writestr(info, f.read(), zipfile.ZIP_DEFLATED)
 write(os.path.join(out, "课程-作业3-123.zip"), False)
 write(os.path.join(out, "gbk.zip"), True, "作业3/")
+source = os.path.join(os.path.dirname(source), "folders")
+write(os.path.join(out, "folders.zip"), False)
 with zipfile.ZipFile(os.path.join(out, "outside.zip"), "w") as z:
     z.writestr("张三/../../evil.cpp", "int main() {}\n")
 PY
@@ -251,6 +253,15 @@ for zip in 课程-作业3-123.zip gbk.zip; do
         'Participant 67890,李四,100,0,100' \
         'Participant 11111,赵六,0,0,0'
     [ -z "$(ls -A "$work/tmp")" ] || fail "$zip: left in TMPDIR: $(ls -A "$work/tmp")"
+done
+# The class of 1 (subfolders, copy suffixes, case, Dev-C++ and Visual
+# Studio projects) as a zip: the same reports as from its folder.
+rm -f "$work/zips"/class-*
+run "$work/zips" --class "$work/zips/folders.zip" --assignment sign_check,digit_cubes,quiet_trace \
+    --roster "$work/roster.csv"
+for report in class-report.csv class-grades.csv; do
+    cmp -s "$work/out1/$report" "$work/zips/$report" ||
+        fail "folders.zip: $report: $(diff "$work/out1/$report" "$work/zips/$report")"
 done
 rm -f "$work/zips"/class-*
 output=$(LANG=C.UTF-8 "$selfcheck" --class "$work/zips/outside.zip" 2>&1)
