@@ -93,8 +93,8 @@ function sameReport(page, native, where) {
   assert.deepStrictEqual(got, wanted, where);
 }
 
-// One version for each cause the page can tell (README.md of web/ lists
-// those it cannot), and the course's own sources, which pass.
+// Every wrong version but those the page cannot tell (README.md of web/
+// lists them), and the course's own sources, which pass.
 const versions = [
   ['trailing-space', 'flip_list'],
   ['prompt-newline', 'sign_check'],
@@ -113,6 +113,10 @@ const versions = [
   ['runaway-reask', 'letter_grade'],
   ['timeout-running', 'digit_cubes'],
   ['output-limit', 'star_rhombus'],
+  ['timeout-running', 'triangle_total'],
+  ['timeout-waiting-input', 'score_bands'],
+  ['encoding-utf8', 'month_grid'],
+  ['correct-bits-stdc', 'sign_check'],
 ]
   .map(([folder, program]) => ({ program, file: path.join(wrong, folder, `${program}.cpp`) }))
   .concat(
