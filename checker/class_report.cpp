@@ -65,33 +65,6 @@ std::string causesOf(const Report &report, bool basic = true)
     return causes;
 }
 
-std::string escapeHtml(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // What the terminal shows for the failed cases, as UTF-8 text: their
 // lines, then each cause with its cases and details, cut as the terminal
 // cuts them.

@@ -33,33 +33,6 @@ const size_t sectionBytes = size_t(2) << 20;
 const size_t pairsNamed = 100;
 const size_t sourceBytes = size_t(1) << 20;
 
-std::string escapeHtml(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string asUtf8(const std::string &bytes)
 {
     std::string utf8;

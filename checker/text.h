@@ -59,6 +59,10 @@ std::vector<std::string> words(const std::string &text);
 // file name on every system and in a report.
 bool isPlainName(const std::string &name, size_t most);
 
+// The text with & < > " ' written as HTML's entities: safe in a page's
+// text and in a quoted attribute.
+std::string escapeHtml(const std::string &text);
+
 } // namespace selfcheck
 
 #endif

@@ -887,14 +887,14 @@
               return judge;
             }
             var i = index++;
-            var spec = judge.caseSpec(i);
-            running = CourseSelftest.runCase(compiled, spec, judge.wall(i));
+            var plan = judge.casePlan(i);
+            running = CourseSelftest.runCase(compiled, plan, judge.wall(i));
             return running.facts.then(function (facts) {
               running = null;
               if (facts === null || state.ended) {
                 return null;
               }
-              judge.result(i, spec, facts);
+              judge.result(i, plan, facts);
               show(judge.judge(i));
               return nextCase();
             });

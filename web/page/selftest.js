@@ -93,19 +93,19 @@ var CourseSelftest = (function () {
   // What case index needs to run: its input's entries (Uint8Arrays) and
   // the lines that start in each, whether the input ends, its files
   // ([name, bytes, kind]), and which files it reads back.
-  Judge.prototype.caseSpec = function (index) {
-    var spec = JSON.parse(this.string(this.module._selfcheck_case(index)));
+  Judge.prototype.casePlan = function (index) {
+    var plan = JSON.parse(this.string(this.module._selfcheck_case(index)));
     return {
-      name: nameOf(spec.name),
-      entries: spec.entries.map(fromHex),
-      lines: spec.lines,
-      ends: spec.ends,
-      files: spec.files.map(function (file) {
+      name: nameOf(plan.name),
+      entries: plan.entries.map(fromHex),
+      lines: plan.lines,
+      ends: plan.ends,
+      files: plan.files.map(function (file) {
         return [nameOf(file[0]), fromHex(file[2]), file[1]];
       }),
-      wanted: spec.wanted.map(nameOf),
-      keep: spec.keep,
-      others: spec.others,
+      wanted: plan.wanted.map(nameOf),
+      keep: plan.keep,
+      others: plan.others,
     };
   };
 
@@ -115,7 +115,7 @@ var CourseSelftest = (function () {
   };
 
   // What the run of case index did (runCase's facts).
-  Judge.prototype.result = function (index, spec, facts) {
+  Judge.prototype.result = function (index, plan, facts) {
     var module = this.module;
     this.withBytes(facts.output, function (pointer, size) {
       module._selfcheck_result(index, pointer, size, facts.status, facts.signal, facts.timedOut ? 1 : 0,
@@ -131,11 +131,11 @@ var CourseSelftest = (function () {
     var others = 0;
     var self = this;
     facts.files.forEach(function (file) {
-      var wanted = spec.wanted.indexOf(file[0]) >= 0;
-      if (!wanted && others++ >= spec.others) {
+      var wanted = plan.wanted.indexOf(file[0]) >= 0;
+      if (!wanted && others++ >= plan.others) {
         return;
       }
-      var kept = wanted ? file[1].subarray(0, spec.keep) : new Uint8Array(0);
+      var kept = wanted ? file[1].subarray(0, plan.keep) : new Uint8Array(0);
       var name = new TextEncoder().encode(file[0]);
       self.withBytes(name, function (namePointer, nameSize) {
         self.withBytes(kept, function (pointer, size) {
@@ -172,12 +172,12 @@ var CourseSelftest = (function () {
 
   // ---- Running a case ----------------------------------------------------
 
-  // Runs case spec with program (a WebAssembly.Module) for at most wall
+  // Runs case plan with program (a WebAssembly.Module) for at most wall
   // milliseconds. Returns {facts: a promise of what the run did, stop()}:
   // facts {output (Uint8Array, at most 1 MB), status, signal, timedOut,
   // outputLimited, waiting, seconds, inputRead, places, files, memory,
   // fileLimit}; stop() ends the run, and facts resolves to null.
-  function runCase(program, spec, wall) {
+  function runCase(program, plan, wall) {
     var worker = CourseWorker.start(program);
     CourseWorker.prepare(); // the next case's worker
     var chunks = [];
@@ -249,13 +249,13 @@ var CourseSelftest = (function () {
           }
         }
       } else if (message.type === 'waiting') {
-        if (next < spec.entries.length) {
-          for (var line = 0; line < spec.lines[next]; line++) {
+        if (next < plan.entries.length) {
+          for (var line = 0; line < plan.lines[next]; line++) {
             places.push(kept);
           }
-          given += spec.entries[next].length;
-          worker.postMessage({ type: 'input', bytes: spec.entries[next++] });
-        } else if (spec.ends) {
+          given += plan.entries[next].length;
+          worker.postMessage({ type: 'input', bytes: plan.entries[next++] });
+        } else if (plan.ends) {
           worker.postMessage({ type: 'input', bytes: new Uint8Array(0) });
         } else {
           end({ waiting: true }); // all of the case's input taken, it asks for more
@@ -273,7 +273,7 @@ var CourseSelftest = (function () {
     };
     worker.postMessage({
       type: 'start',
-      files: spec.files.map(function (file) {
+      files: plan.files.map(function (file) {
         return [file[0], file[1], file[2]];
       }),
     });

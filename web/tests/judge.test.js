@@ -93,11 +93,11 @@ test("fed ./selfcheck's runs, the page's judge reports what ./selfcheck --json r
     const count = judge.begin(program, source);
     assert.strictEqual(count, native.cases.length, file);
     native.cases.forEach((run, i) => {
-      const spec = judge.caseSpec(i);
-      assert.strictEqual(spec.name, run.name, `${file}: case ${i}`);
+      const plan = judge.casePlan(i);
+      assert.strictEqual(plan.name, run.name, `${file}: case ${i}`);
       assert.ok(run.actual_cut === 0 && !run.actual_hex.includes('...') && run.status !== null, run.name);
       judge.wall(i);
-      judge.result(i, spec, {
+      judge.result(i, plan, {
         output: bytesOfHex(run.actual_hex),
         status: run.status,
         signal: 0,
