@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace sandbox {
 
@@ -98,30 +100,91 @@ bool openRunFiles(const Run &run, RunFiles *files, std::string *error)
     return true;
 }
 
-// Runs one run in a sandbox of its own (run_sandbox_linux.h). When that
+// A run's own sandbox (run_sandbox_linux.h), made and waiting for its
+// word to start the program.
+struct MadeRun {
+    size_t index = SIZE_MAX; // the run it was made for; SIZE_MAX: none
+    int generation = 0;      // of the group whose procs files it holds
+    pid_t supervisor = -1;
+    int report = -1;
+    int go = -1;
+    RunFiles files;
+    std::vector<int> join;
+    std::string error{}; // the run's files could not be opened
+    std::string broken{}; // the sandbox could not be made
+};
+
+MadeRun makeRunSandbox(const Run &run, size_t index, const BatchFile &batch,
+                       const runlimits::RunLimits &limits)
+{
+    MadeRun made;
+    made.index = index;
+    made.generation = limits.generation();
+    prepareRunFolder(run, batch.workDir, true);
+    if (!openRunFiles(run, &made.files, &made.error)) {
+        return made;
+    }
+    made.join = limits.openJoinFiles();
+    made.supervisor = startRunSandbox(
+        run, runView(run, batch, limits.tmpBytes(), limits.caseFolder(run.dir)), made.files.input,
+        made.files.output, made.files.errors, made.join, &made.report, &made.go, &made.broken);
+    return made;
+}
+
+void closeMadeFiles(MadeRun *made)
+{
+    for (int fd : {made->files.input, made->files.output, made->files.errors}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    for (int fd : made->join) {
+        close(fd);
+    }
+    made->files = RunFiles{};
+    made->join.clear();
+}
+
+// A sandbox made for a run that is not to run (it was skipped, or its
+// group was made anew): told nothing, its supervisor ends.
+void dropRunSandbox(MadeRun *made, const BatchFile &batch, std::vector<pid_t> *ending)
+{
+    if (made->index == SIZE_MAX) {
+        return;
+    }
+    for (int fd : {made->go, made->report}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (made->supervisor > 0) {
+        ending->push_back(made->supervisor);
+    }
+    closeMadeFiles(made);
+    releaseRunFolder(batch.runs[made->index]);
+    *made = MadeRun{};
+}
+
+// Starts the program in its sandbox and waits for its outcome. When that
 // sandbox could not be made (its supervisor never said it started: no
 // program of the run ran), *broken says why.
-Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const runlimits::RunLimits &limits,
-                        std::string *broken, std::vector<pid_t> *ending)
+Outcome runInOwnSandbox(MadeRun *made, const Run &run, std::string *broken,
+                        std::vector<pid_t> *ending, const std::function<void()> &meanwhile)
 {
     Outcome outcome;
-    prepareRunFolder(run, batch.workDir, true);
-    RunFiles files;
-    if (!openRunFiles(run, &files, &outcome.error)) {
-        releaseRunFolder(run);
-        return outcome;
-    }
-    std::vector<int> join = limits.openJoinFiles();
-    int report = -1;
-    pid_t supervisor =
-        startRunSandbox(run, runView(run, batch, limits.tmpBytes(), limits.caseFolder(run.dir)),
-                        files.input, files.output, files.errors, join, &report, broken);
-    if (supervisor > 0) {
+    outcome.error = made->error;
+    *broken = made->broken;
+    if (made->supervisor > 0) {
+        sendGo(made->go, run.limits);
+        made->go = -1;
+        meanwhile();
         // The supervisor keeps the run's time limit; this is only a safeguard.
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
         // Once the outcome is there, the run's processes are gone: its
         // namespaces are left to be taken down while the next run starts.
-        Finished done = collectReports(supervisor, -1, report, seconds, outcomeRoom(run), 2);
+        Finished done = collectReports(made->supervisor, -1, made->report, seconds,
+                                       outcomeRoom(run), 2);
+        made->report = -1;
         if (done.running > 0) {
             ending->push_back(done.running);
         }
@@ -139,14 +202,33 @@ Outcome runInOwnSandbox(const Run &run, const BatchFile &batch, const runlimits:
                                           : "the run's sandbox ended without an outcome";
         }
     }
-    for (int fd : {files.input, files.output, files.errors}) {
-        close(fd);
-    }
-    for (int fd : join) {
-        close(fd);
-    }
+    closeMadeFiles(made);
     releaseRunFolder(run);
+    *made = MadeRun{};
     return outcome;
+}
+
+// Whether a run may have its sandbox made while `earlier` runs: not when it
+// reads or works where `earlier` writes (the program a build makes).
+bool independentOf(const Run &later, const Run &earlier)
+{
+    if (earlier.stopOnFailure) {
+        return false;
+    }
+    std::vector<std::string> written = earlier.writable;
+    written.push_back(earlier.dir);
+    std::vector<std::string> used = later.readable;
+    used.insert(used.end(), later.writable.begin(), later.writable.end());
+    used.push_back(later.dir);
+    used.push_back(later.stdinFile);
+    for (const std::string &path : used) {
+        for (const std::string &folder : written) {
+            if (path == folder || inside(path, folder) || inside(folder, path)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Runs one run here, with the limits alone.
@@ -196,6 +278,7 @@ int executorLoop(const std::string &batchFile)
     bool skip = false;
     int timeouts = 0;
     std::vector<pid_t> ending; // the runs' sandboxes still being taken down
+    MadeRun ahead;             // the next run's sandbox, made while this one runs
     for (size_t index = 0; index < batch.runs.size(); index++) {
         const Run &given = batch.runs[index];
         Outcome outcome;
@@ -216,13 +299,35 @@ int executorLoop(const std::string &batchFile)
             run.limits.cpuMilliseconds = run.shortCpuMilliseconds;
         }
         if (!skip) {
-            limits.beforeRun(run, index);
+            limits.limitGroup(run, index);
         }
         if (skip) {
+            dropRunSandbox(&ahead, batch, &ending);
             outcome.error = "skipped";
         } else if (batch.confined) {
+            MadeRun made;
+            if (ahead.index == index && ahead.generation == limits.generation()) {
+                made = ahead;
+                ahead = MadeRun{};
+            } else {
+                bool filled = ahead.index == index;
+                dropRunSandbox(&ahead, batch, &ending);
+                if (!filled) {
+                    limits.fillFolder(run);
+                }
+                made = makeRunSandbox(run, index, batch, limits);
+            }
+            // While the program runs, the next run's sandbox is made: the
+            // namespaces and mounts then cost the batch almost nothing.
+            auto makeNext = [&]() {
+                size_t next = index + 1;
+                if (next < batch.runs.size() && independentOf(batch.runs[next], run)) {
+                    limits.fillFolder(batch.runs[next]);
+                    ahead = makeRunSandbox(batch.runs[next], next, batch, limits);
+                }
+            };
             std::string broken;
-            outcome = runInOwnSandbox(run, batch, limits, &broken, &ending);
+            outcome = runInOwnSandbox(&made, run, &broken, &ending, makeNext);
             std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
             // cppcheck-suppress knownConditionTrueFalse ; set by runInOwnSandbox
             if (!broken.empty()) {
@@ -230,6 +335,7 @@ int executorLoop(const std::string &batchFile)
                 return 1;
             }
         } else {
+            limits.fillFolder(run);
             outcome = runWithLimitsOnly(run, batch, limits, signals);
         }
         if (!skip) {
@@ -245,6 +351,7 @@ int executorLoop(const std::string &batchFile)
             return 1;
         }
     }
+    dropRunSandbox(&ahead, batch, &ending);
     for (pid_t pid : ending) {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }

@@ -360,7 +360,7 @@ std::vector<int> RunLimits::openJoinFiles() const
     return files;
 }
 
-void RunLimits::beforeRun(const Run &run, size_t index)
+void RunLimits::limitGroup(const Run &run, size_t index)
 {
     // One group for all the runs, its limits set anew for each: making and
     // removing a group costs more than changing its limits. Should the new
@@ -373,7 +373,12 @@ void RunLimits::beforeRun(const Run &run, size_t index)
     if (!run_.valid() && batch_.valid()) {
         std::string why;
         run_ = batch_.child("run" + std::to_string(index), memory, run.limits.processes, &why);
+        generation_++;
     }
+}
+
+void RunLimits::fillFolder(const Run &run)
+{
     if (!hostView_.empty() && caseFolder(run.dir)) {
         copyLevel(hostPath(hostView_, workDir_, run.dir), run.dir, LLONG_MAX, LLONG_MAX, INT_MAX);
     }

@@ -82,8 +82,13 @@ class RunLimits {
   public:
     RunLimits(const std::string &controlFolder, bool confined);
     ~RunLimits();
-    // Before the run: the run's group, and its case files in its tmpfs.
-    void beforeRun(const Run &run, size_t index);
+    // Before the run: the run's group with its limits. Should the group
+    // have to be made anew, generation() changes: procs files opened
+    // before lead to the old one.
+    void limitGroup(const Run &run, size_t index);
+    int generation() const { return generation_; }
+    // Before the run's sandbox is made: its case files in its tmpfs.
+    void fillFolder(const Run &run);
     // The run's group's procs files, opened for the run's first process to
     // write "0" into between fork and exec (closed on exec); empty without
     // a group. They pass into the run's own sandbox as descriptors only:
@@ -103,6 +108,7 @@ class RunLimits {
     bool confined_;
     cgroup::Group batch_;
     cgroup::Group run_;
+    int generation_ = 0;
     std::string workDir_;
     std::string hostView_;
     std::vector<std::string> caseFolders_; // the runs' folders that are a tmpfs each

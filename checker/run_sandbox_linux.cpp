@@ -32,7 +32,8 @@ const int kReport = 3;
 const int kInput = 4;
 const int kOutput = 5;
 const int kErrors = 6;
-const int kJoin = 7; // and on
+const int kGo = 7;
+const int kJoin = 8; // and on
 
 // A cover (over the work folder, /run, /sys) holds mount points only.
 const char *const kCoverOptions = "mode=0755,size=1m,nr_inodes=4096";
@@ -332,6 +333,22 @@ std::string makeRunMounts(const RunView &view, int *batchFolder, int *folder)
     return problem;
 }
 
+// The executor's word to start the program: "go CPU WALL" (milliseconds).
+bool readGo(Limits *limits)
+{
+    std::string line = readAll(kGo, 64);
+    close(kGo);
+    int cpu = 0, wall = 0;
+    char end = 0;
+    if (sscanf(line.c_str(), "go %d %d%c", &cpu, &wall, &end) != 3 || end != '\n' || cpu < 0 ||
+        wall < 0) {
+        return false;
+    }
+    limits->cpuMilliseconds = cpu;
+    limits->wallMilliseconds = wall;
+    return true;
+}
+
 // The supervisor, after the clone: PID 1 of the run's namespaces.
 [[noreturn]] void superviseRun(const Run &run, const RunView &view, bool ownUser, uid_t uid,
                                gid_t gid, const std::vector<int> &sources)
@@ -360,17 +377,25 @@ std::string makeRunMounts(const RunView &view, int *batchFolder, int *folder)
     if (!writeAll(kReport, "ready\n")) {
         _exit(2);
     }
+    // The sandbox may be made while the run before is still running; the
+    // program starts only at the executor's word, which brings its time
+    // limits (a batch shortens them once two runs ran out of time). No
+    // word: the run is not wanted.
+    Run started = run;
+    if (!readGo(&started.limits)) {
+        _exit(0);
+    }
     std::vector<int> join;
-    for (size_t i = 4; i < sources.size(); i++) {
-        join.push_back(kJoin + static_cast<int>(i - 4));
+    for (size_t i = 5; i < sources.size(); i++) {
+        join.push_back(kJoin + static_cast<int>(i - 5));
     }
     int signals = childSignals();
-    Outcome outcome = runOne(run, kInput, kOutput, kErrors, true, signals, join);
+    Outcome outcome = runOne(started, kInput, kOutput, kErrors, true, signals, join);
     // The run's /tmp was its alone, and so was its folder: full, either was
     // the run's limit. Its processes are gone: what it left in its folder
     // goes back to the batch's, capped.
     outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp") ||
-                              (folder >= 0 && runlimits::nearlyFull(run.dir));
+                              (folder >= 0 && runlimits::nearlyFull(started.dir));
     if (folder >= 0) {
         workdir::emptyFolderAt(batchFolder);
         runlimits::copyBackAt(folder, batchFolder);
@@ -432,14 +457,20 @@ RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes, bool
 }
 
 pid_t startRunSandbox(const Run &run, const RunView &view, int input, int output, int errors,
-                      const std::vector<int> &join, int *report, std::string *error)
+                      const std::vector<int> &join, int *report, int *go, std::string *error)
 {
-    int pipeFds[2];
+    int pipeFds[2], goFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         *error = failed("make a pipe");
         return -1;
     }
-    std::vector<int> sources = {pipeFds[1], input, output, errors};
+    if (pipe2(goFds, O_CLOEXEC) != 0) {
+        *error = failed("make a pipe");
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return -1;
+    }
+    std::vector<int> sources = {pipeFds[1], input, output, errors, goFds[0]};
     sources.insert(sources.end(), join.begin(), join.end());
     // Root keeps its own user namespace, so that the runs can be given an
     // unprivileged user; an ordinary user needs one of its own to mount.
@@ -456,13 +487,25 @@ pid_t startRunSandbox(const Run &run, const RunView &view, int input, int output
     }
     int cloneError = errno;
     close(pipeFds[1]);
+    close(goFds[0]);
     if (pid < 0) {
         close(pipeFds[0]);
+        close(goFds[1]);
         *error = cloneFailure(cloneError);
         return -1;
     }
     *report = pipeFds[0];
+    *go = goFds[1];
     return pid;
+}
+
+bool sendGo(int go, const Limits &limits)
+{
+    std::string line = "go " + std::to_string(limits.cpuMilliseconds) + " " +
+                       std::to_string(limits.wallMilliseconds) + "\n";
+    bool sent = writeAll(go, line);
+    close(go);
+    return sent;
 }
 
 } // namespace sandbox::detail

@@ -23,8 +23,9 @@
 //   batch may read outside the work folder (a file there is covered by an
 //   empty one that no one may open).
 // Only then does it say "ready", and runs the program as the supervisor
-// (supervisor_linux.h). Whatever fails before is the sandbox's failure,
-// reported instead of "ready": no program ran.
+// (supervisor_linux.h) once the executor says so: the executor makes the
+// next run's sandbox while the current run runs. Whatever fails before is
+// the sandbox's failure, reported instead of "ready": no program ran.
 #ifndef SELFCHECK_RUN_SANDBOX_LINUX_H
 #define SELFCHECK_RUN_SANDBOX_LINUX_H
 
@@ -58,11 +59,16 @@ RunView runView(const Run &run, const BatchFile &batch, long long tmpBytes, bool
 
 // Starts the run's supervisor in namespaces of its own, with the run's
 // standard files and cgroup procs files (all stay open here). Returns
-// its process (-1: *error says why) and, in *report, the read end of its
+// its process (-1: *error says why), in *report the read end of its
 // report pipe: "ready" once the sandbox is made, then the outcome line, or
-// one line saying what could not be made.
+// one line saying what could not be made; and in *go the pipe on which it
+// waits for sendGo() before it starts the program. Closed without a word,
+// the supervisor ends and the program never starts.
 pid_t startRunSandbox(const Run &run, const RunView &view, int input, int output, int errors,
-                      const std::vector<int> &join, int *report, std::string *error);
+                      const std::vector<int> &join, int *report, int *go, std::string *error);
+// Starts the program with these time limits (they may be shorter than the
+// run's) and closes `go`.
+bool sendGo(int go, const Limits &limits);
 
 } // namespace sandbox::detail
 

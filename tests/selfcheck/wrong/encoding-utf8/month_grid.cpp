@@ -27,7 +27,7 @@ int getFirstDayOfMonth(int year, int month)
     for (int y = 2000; y < year; y++) {
         totalDays += isLeapYear(y) ? 366 : 365;
     }
-    for (int m = 1; m < month; m++) {
+    for (int m = 1; m < month && m <= 12; m++) {
         totalDays += getDaysInMonth(year, m);
     }
     return (totalDays + 6) % 7;
