@@ -110,7 +110,7 @@ struct MadeRun {
     int go = -1;
     RunFiles files;
     std::vector<int> join;
-    std::string error{}; // the run's files could not be opened
+    std::string error{};  // the run's files could not be opened
     std::string broken{}; // the sandbox could not be made
 };
 
@@ -165,7 +165,8 @@ void dropRunSandbox(MadeRun *made, const BatchFile &batch, std::vector<pid_t> *e
     *made = MadeRun{};
 }
 
-// Starts the program in its sandbox and waits for its outcome. When that
+// Starts the program in its sandbox, calls `meanwhile`, and waits for its
+// outcome; its files and folder are left to releaseRun(). When that
 // sandbox could not be made (its supervisor never said it started: no
 // program of the run ran), *broken says why.
 Outcome runInOwnSandbox(MadeRun *made, const Run &run, std::string *broken,
@@ -182,8 +183,8 @@ Outcome runInOwnSandbox(MadeRun *made, const Run &run, std::string *broken,
         double seconds = run.limits.wallMilliseconds / 1000.0 + 10;
         // Once the outcome is there, the run's processes are gone: its
         // namespaces are left to be taken down while the next run starts.
-        Finished done = collectReports(made->supervisor, -1, made->report, seconds,
-                                       outcomeRoom(run), 2);
+        Finished done =
+            collectReports(made->supervisor, -1, made->report, seconds, outcomeRoom(run), 2);
         made->report = -1;
         if (done.running > 0) {
             ending->push_back(done.running);
@@ -202,10 +203,18 @@ Outcome runInOwnSandbox(MadeRun *made, const Run &run, std::string *broken,
                                           : "the run's sandbox ended without an outcome";
         }
     }
-    closeMadeFiles(made);
-    releaseRunFolder(run);
-    *made = MadeRun{};
     return outcome;
+}
+
+// What is left of a run once its outcome is in: its files and folder.
+void releaseRun(MadeRun *made, const BatchFile &batch)
+{
+    if (made->index == SIZE_MAX) {
+        return;
+    }
+    closeMadeFiles(made);
+    releaseRunFolder(batch.runs[made->index]);
+    *made = MadeRun{};
 }
 
 // Whether a run may have its sandbox made while `earlier` runs: not when it
@@ -249,6 +258,27 @@ Outcome runWithLimitsOnly(const Run &run, const BatchFile &batch,
     return outcome;
 }
 
+// The run with its limits: once two runs have run out of their time
+// (processor or wall clock, not waiting for input), the rest get the
+// shorter limit their cases allow; the wall-clock limit stays as the room
+// for a busy machine, shortened in proportion.
+Run shortened(const Run &given, int timeouts, bool *cut)
+{
+    Run run = given;
+    *cut =
+        timeouts >= 2 && run.shortCpuMilliseconds > 0 &&
+        (run.limits.cpuMilliseconds == 0 || run.shortCpuMilliseconds < run.limits.cpuMilliseconds);
+    if (*cut) {
+        if (run.limits.cpuMilliseconds > 0) {
+            run.limits.wallMilliseconds =
+                static_cast<int>(static_cast<long long>(run.limits.wallMilliseconds) *
+                                 run.shortCpuMilliseconds / run.limits.cpuMilliseconds);
+        }
+        run.limits.cpuMilliseconds = run.shortCpuMilliseconds;
+    }
+    return run;
+}
+
 // The executor: says that it started, then runs the batch and sends one
 // outcome line for each run. A run's sandbox that cannot be made ends the
 // batch with a "broken" line.
@@ -273,31 +303,27 @@ int executorLoop(const std::string &batchFile)
     }
     // The memory and disk limits (run_limits_linux.h), from what the
     // checker wrote beside the batch.
-    runlimits::RunLimits limits(std::filesystem::path(batchFile).parent_path().string(),
-                                batch.confined);
+    runlimits::RunLimits limits(std::filesystem::path(batchFile).parent_path().string());
     bool skip = false;
     int timeouts = 0;
     std::vector<pid_t> ending; // the runs' sandboxes still being taken down
     MadeRun ahead;             // the next run's sandbox, made while this one runs
-    for (size_t index = 0; index < batch.runs.size(); index++) {
+    // The run before, whose outcome line (and the release of its folder)
+    // waits until this run has started: that is not the batch's time.
+    MadeRun previous;
+    std::string previousLine;
+    bool lost = false;
+    auto sendPrevious = [&]() {
+        releaseRun(&previous, batch);
+        lost = lost || (!previousLine.empty() && !writeAll(kReportFd, previousLine));
+        previousLine.clear();
+    };
+    for (size_t index = 0; index < batch.runs.size() && !lost; index++) {
         const Run &given = batch.runs[index];
         Outcome outcome;
-        // Once two runs have run out of their time (processor or wall
-        // clock, not waiting for input), the rest get the shorter limit
-        // their cases allow; the wall-clock limit stays as the room for a
-        // busy machine, shortened in proportion.
-        Run run = given;
-        bool cut = timeouts >= 2 && run.shortCpuMilliseconds > 0 &&
-                   (run.limits.cpuMilliseconds == 0 ||
-                    run.shortCpuMilliseconds < run.limits.cpuMilliseconds);
-        if (cut) {
-            if (run.limits.cpuMilliseconds > 0) {
-                run.limits.wallMilliseconds =
-                    static_cast<int>(static_cast<long long>(run.limits.wallMilliseconds) *
-                                     run.shortCpuMilliseconds / run.limits.cpuMilliseconds);
-            }
-            run.limits.cpuMilliseconds = run.shortCpuMilliseconds;
-        }
+        MadeRun finished; // its files and folder, released once the next run started
+        bool cut = false;
+        Run run = shortened(given, timeouts, &cut);
         if (!skip) {
             limits.limitGroup(run, index);
         }
@@ -310,36 +336,39 @@ int executorLoop(const std::string &batchFile)
                 made = ahead;
                 ahead = MadeRun{};
             } else {
-                bool filled = ahead.index == index;
+                // The run before is done with before this one's is made:
+                // a build's folder is the checker's again before its
+                // program is taken.
                 dropRunSandbox(&ahead, batch, &ending);
-                if (!filled) {
-                    limits.fillFolder(run);
-                }
+                sendPrevious();
                 made = makeRunSandbox(run, index, batch, limits);
             }
-            // While the program runs, the next run's sandbox is made: the
-            // namespaces and mounts then cost the batch almost nothing.
-            auto makeNext = [&]() {
+            // While the program runs, the run before is sent and the next
+            // run's sandbox made: its namespaces and mounts then cost the
+            // batch almost nothing.
+            auto meanwhile = [&]() {
+                sendPrevious();
+                std::erase_if(ending,
+                              [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
                 size_t next = index + 1;
                 if (next < batch.runs.size() && independentOf(batch.runs[next], run)) {
-                    limits.fillFolder(batch.runs[next]);
                     ahead = makeRunSandbox(batch.runs[next], next, batch, limits);
                 }
             };
             std::string broken;
-            outcome = runInOwnSandbox(&made, run, &broken, &ending, makeNext);
-            std::erase_if(ending, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+            outcome = runInOwnSandbox(&made, run, &broken, &ending, meanwhile);
             // cppcheck-suppress knownConditionTrueFalse ; set by runInOwnSandbox
             if (!broken.empty()) {
+                sendPrevious();
                 writeAll(kReportFd, "broken " + broken + "\n");
                 return 1;
             }
+            finished = made;
         } else {
-            limits.fillFolder(run);
             outcome = runWithLimitsOnly(run, batch, limits, signals);
         }
         if (!skip) {
-            limits.afterRun(run, &outcome);
+            limits.afterRun(&outcome);
             outcome.cutShort = cut;
             timeouts += outcome.cpuTimeUsedUp || (outcome.timedOut && !outcome.waitingForInput &&
                                                   !outcome.outputCapped)
@@ -347,11 +376,18 @@ int executorLoop(const std::string &batchFile)
                             : 0;
         }
         skip = skip || (run.stopOnFailure && (!outcome.started || outcome.exitStatus != 0));
-        if (!writeAll(kReportFd, outcomeLine(outcome))) {
-            return 1;
+        sendPrevious(); // the run before, when this one did not start
+        previous = finished;
+        previousLine = outcomeLine(outcome);
+        if (previous.index == SIZE_MAX) {
+            sendPrevious(); // nothing of it waits for the next run
         }
     }
+    sendPrevious();
     dropRunSandbox(&ahead, batch, &ending);
+    if (lost) {
+        return 1;
+    }
     for (pid_t pid : ending) {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }

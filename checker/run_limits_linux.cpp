@@ -152,30 +152,6 @@ long long caseFolderFiles()
     return 16384;
 }
 
-namespace {
-
-// copyTopAt on two folders' paths; nothing on the way is followed.
-void copyLevel(const std::string &from, const std::string &to, long long cap, long long total,
-               int entries)
-{
-    int fromFd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int toFd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    copyTopAt(fromFd, toFd, cap, total, entries);
-    for (int fd : {fromFd, toFd}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-}
-
-std::string hostPath(const std::string &hostView, const std::string &workDir,
-                     const std::string &dir)
-{
-    return hostView + dir.substr(workDir.size());
-}
-
-} // namespace
-
 bool nearlyFull(const std::string &mount)
 {
     struct statvfs info {};
@@ -264,7 +240,6 @@ BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &c
     out << "cgroup " << group_.version() << "\n";
     out << "memory " << group_.memoryFolder() << "\n";
     out << "pids " << group_.pidsFolder() << "\n";
-    out << "work " << batch.workDir << "\n";
     for (const std::string &folder : caseFolders(batch)) {
         out << "tmpfs " << folder << "\n";
     }
@@ -285,25 +260,17 @@ void BatchLimits::amend(std::vector<std::string> *bwrapArgs) const
         args.erase(std::remove(args.begin(), args.end(), "--unshare-cgroup-try"), args.end());
         args.erase(std::remove(args.begin(), args.end(), "--unshare-cgroup"), args.end());
     }
-    // All of it before the root is made read-only, where it ends.
+    // All of it before the root is made read-only, where it ends. The case
+    // folders stay as they are: each run's own sandbox mounts its tmpfs.
     std::vector<std::string> added;
     for (const std::string &folder : group_.folders()) {
         added.insert(added.end(), {"--bind", folder, folder});
-    }
-    added.insert(added.end(),
-                 {"--perms", "0700", "--dir", "/run", "--bind", batch_.workDir, kHostView});
-    std::vector<std::string> folders = caseFolders(batch_);
-    for (const Run &run : batch_.runs) {
-        if (std::find(folders.begin(), folders.end(), run.dir) != folders.end()) {
-            added.insert(added.end(), {"--size", std::to_string(caseFolderBytes(run.limits)),
-                                       "--tmpfs", run.dir});
-        }
     }
     auto end = std::find(args.begin(), args.end(), "--remount-ro");
     args.insert(end, added.begin(), added.end());
 }
 
-RunLimits::RunLimits(const std::string &controlFolder, bool confined) : confined_(confined)
+RunLimits::RunLimits(const std::string &controlFolder)
 {
     std::ifstream in(controlFolder + kLimitsFile);
     std::string line;
@@ -319,14 +286,11 @@ RunLimits::RunLimits(const std::string &controlFolder, bool confined) : confined
             memory = value;
         } else if (key == "pids") {
             pids = value;
-        } else if (key == "work") {
-            workDir_ = value;
         } else if (key == "tmpfs") {
             caseFolders_.push_back(value);
         }
     }
     batch_ = cgroup::Group::existing(version, memory, pids);
-    hostView_ = confined ? kHostView : "";
 }
 
 RunLimits::~RunLimits()
@@ -377,29 +341,12 @@ void RunLimits::limitGroup(const Run &run, size_t index)
     }
 }
 
-void RunLimits::fillFolder(const Run &run)
-{
-    if (!hostView_.empty() && caseFolder(run.dir)) {
-        copyLevel(hostPath(hostView_, workDir_, run.dir), run.dir, LLONG_MAX, LLONG_MAX, INT_MAX);
-    }
-}
-
-void RunLimits::afterRun(const Run &run, Outcome *outcome)
+void RunLimits::afterRun(Outcome *outcome)
 {
     if (run_.valid()) {
         cgroup::Usage usage = run_.usage();
         outcome->memoryCounted = true;
         outcome->allocationFailed = outcome->allocationFailed || usage.limitHit;
-    }
-    if (!hostView_.empty() && caseFolder(run.dir)) {
-        // The run's /tmp was its sandbox's own (the supervisor looked at it).
-        if (nearlyFull(run.dir)) {
-            outcome->fileAtSizeLimit = true;
-        }
-        std::string host = hostPath(hostView_, workDir_, run.dir);
-        workdir::emptyFolder(host);
-        copyLevel(run.dir, host, kCopiedBytes, kCopiedPerCase, kCopiedEntries);
-        workdir::emptyFolder(run.dir);
     }
 }
 

@@ -3,16 +3,16 @@
 // its folder, and a size-limited private /tmp).
 //
 // The checker side (BatchLimits) makes a cgroup for the batch, binds it
-// into the batch's sandbox and mounts a tmpfs over every case folder (not
-// the build's, whose program the cases read); the real case folders stay
-// reachable there at kHostView. The executor side (RunLimits) makes a group
-// with each run's memory and process limits (one group for the batch's
-// runs, its limits set for each run) and opens its procs files, which the
-// run's own sandbox gets as descriptors only, for the program to join
-// before it starts; it copies the case's files into its tmpfs before the
-// run and what the run left back out afterwards (capped: the first MB of
-// each file, its size kept as a hole beyond that), then empties the tmpfs.
-// A run's /tmp is its own sandbox's, sized here and looked at there.
+// into the batch's sandbox and names the case folders (every run's folder
+// but the build's, whose program the cases read). The executor side
+// (RunLimits) makes a group with each run's memory and process limits (one
+// group for the batch's runs, its limits set for each run) and opens its
+// procs files, which the run's own sandbox gets as descriptors only, for
+// the program to join before it starts. A case folder and the run's /tmp
+// are tmpfs mounts of the run's own sandbox (run_sandbox_linux.h), sized
+// here: the case's files are copied in before the run, and what the run
+// left is copied back out afterwards (capped: the first MB of each file,
+// its size kept as a hole beyond that).
 //
 // What holds without a cgroup (an ordinary user on cgroup version 1, or
 // no write access to any group): the address-space limit, the tmpfs sizes
@@ -30,9 +30,6 @@
 #include <vector>
 
 namespace sandbox::runlimits {
-
-// Where the sandbox shows the real work folder, beside the tmpfs mounts.
-inline constexpr const char *kHostView = "/run/selfcheck-host";
 
 // The memory a run's group may hold: its address-space limit, at most
 // 1 GB (a build's compiler maps far more than it uses), 1 GB without one.
@@ -62,8 +59,7 @@ class BatchLimits {
     BatchLimits(const BatchLimits &) = delete;
     BatchLimits &operator=(const BatchLimits &) = delete;
     // Adds to bwrapArguments()'s arguments what these limits need: the
-    // group's folders bound writable, the host view of the work folder and
-    // a --size tmpfs over each case folder. On cgroup version 2 the sandbox
+    // group's folders bound writable. On cgroup version 2 the sandbox
     // keeps the host's cgroup namespace: where the hierarchy is mounted
     // with nsdelegate (systemd does so), a process in a cgroup namespace
     // may move processes only within its namespace's root, and the runs'
@@ -80,15 +76,13 @@ class BatchLimits {
 // The executor's side, read from the control folder the checker wrote.
 class RunLimits {
   public:
-    RunLimits(const std::string &controlFolder, bool confined);
+    explicit RunLimits(const std::string &controlFolder);
     ~RunLimits();
     // Before the run: the run's group with its limits. Should the group
     // have to be made anew, generation() changes: procs files opened
     // before lead to the old one.
     void limitGroup(const Run &run, size_t index);
     int generation() const { return generation_; }
-    // Before the run's sandbox is made: its case files in its tmpfs.
-    void fillFolder(const Run &run);
     // The run's group's procs files, opened for the run's first process to
     // write "0" into between fork and exec (closed on exec); empty without
     // a group. They pass into the run's own sandbox as descriptors only:
@@ -97,20 +91,16 @@ class RunLimits {
     // The size of the run's own /tmp: the largest memory a run may hold
     // with a group, 256 MB without.
     long long tmpBytes() const;
-    // What the group saw, the tmpfs filled up, and the case folder copied
-    // back and emptied.
-    void afterRun(const Run &run, Outcome *outcome);
+    // What the group saw.
+    void afterRun(Outcome *outcome);
 
-    // Whether the run's folder is a case folder, a tmpfs of its own.
+    // Whether the run's folder is a case folder, a tmpfs of the run's own.
     bool caseFolder(const std::string &dir) const;
 
   private:
-    bool confined_;
     cgroup::Group batch_;
     cgroup::Group run_;
     int generation_ = 0;
-    std::string workDir_;
-    std::string hostView_;
     std::vector<std::string> caseFolders_; // the runs' folders that are a tmpfs each
 };
 

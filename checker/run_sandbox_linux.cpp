@@ -152,8 +152,8 @@ void giveTopAt(int dirFd, uid_t user)
     }
 }
 
-// The run's folder as a tmpfs of its own, with a copy of what the batch's
-// folder (`batchFolder`) holds; *folder: the new one, open.
+// The run's folder as a tmpfs of its own, with a copy of what the folder
+// on the disk (`batchFolder`) holds; *folder: the new one, open.
 std::string makeOwnFolder(const RunView &view, int batchFolder, int *folder)
 {
     const std::string &dir = view.writable[0];
@@ -377,25 +377,26 @@ bool readGo(Limits *limits)
     if (!writeAll(kReport, "ready\n")) {
         _exit(2);
     }
-    // The sandbox may be made while the run before is still running; the
-    // program starts only at the executor's word, which brings its time
-    // limits (a batch shortens them once two runs ran out of time). No
-    // word: the run is not wanted.
-    Run started = run;
-    if (!readGo(&started.limits)) {
-        _exit(0);
-    }
     std::vector<int> join;
     for (size_t i = 5; i < sources.size(); i++) {
         join.push_back(kJoin + static_cast<int>(i - 5));
     }
     int signals = childSignals();
-    Outcome outcome = runOne(started, kInput, kOutput, kErrors, true, signals, join);
+    // The sandbox may be made while the run before is still running; the
+    // program starts only at the executor's word, which brings its time
+    // limits (a batch shortens them once two runs ran out of time). No
+    // word: the run is not wanted.
+    auto waitForGo = [](Limits *limits) {
+        if (!readGo(limits)) {
+            _exit(0);
+        }
+    };
+    Outcome outcome = runOne(run, kInput, kOutput, kErrors, true, signals, join, waitForGo);
     // The run's /tmp was its alone, and so was its folder: full, either was
     // the run's limit. Its processes are gone: what it left in its folder
-    // goes back to the batch's, capped.
+    // goes back to the folder on the disk, capped, for the checker.
     outcome.fileAtSizeLimit = outcome.fileAtSizeLimit || runlimits::nearlyFull("/tmp") ||
-                              (folder >= 0 && runlimits::nearlyFull(started.dir));
+                              (folder >= 0 && runlimits::nearlyFull(run.dir));
     if (folder >= 0) {
         workdir::emptyFolderAt(batchFolder);
         runlimits::copyBackAt(folder, batchFolder);

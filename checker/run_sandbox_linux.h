@@ -17,7 +17,7 @@
 //   read (read-only) are bound again, from descriptors opened before (a
 //   link in the work folder is not followed); a case folder is a new
 //   tmpfs with a number of files as well as a size, filled from the
-//   batch's and copied back to it after the run;
+//   folder on the disk and copied back to it, capped, after the run;
 // - empty read-only folders over /run (the host view of the work folder)
 //   and /sys (the cgroup folders), and over what only other runs of the
 //   batch may read outside the work folder (a file there is covered by an

@@ -125,9 +125,11 @@ bool openStreams(const Run &run, int input, Outcome *outcome, Streams *streams)
 
 } // namespace
 
-Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNamespace,
-               int signals, const std::vector<int> &join)
+Outcome runOne(const Run &given, int inputFile, int output, int errors, bool ownNamespace,
+               int signals, const std::vector<int> &join,
+               const std::function<void(Limits *)> &beforeStart)
 {
+    Run run = given;
     Outcome outcome;
     bool asRoot = geteuid() == 0;
     Sink out, err;
@@ -170,6 +172,9 @@ Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNa
             }
         }
         ask[0] = ask[1] = answer[0] = answer[1] = -1;
+    }
+    if (beforeStart) {
+        beforeStart(&run.limits);
     }
     double start = now();
     pid_t child = fork();

@@ -14,6 +14,7 @@
 
 #include "checker/sandbox.h"
 
+#include <functional>
 #include <vector>
 
 namespace sandbox::detail {
@@ -23,8 +24,12 @@ namespace sandbox::detail {
 // `ownNamespace`: this process is PID 1 of a namespace of the run's own.
 // `signals`: a signalfd for SIGCHLD (childSignals()).
 // `join`: the procs files of the run's cgroup (none: no group).
+// `beforeStart`, when given, is called once all is ready but the program:
+// it returns when the program may start, with its limits (it may shorten
+// them), or ends this process.
 Outcome runOne(const Run &run, int inputFile, int output, int errors, bool ownNamespace,
-               int signals, const std::vector<int> &join);
+               int signals, const std::vector<int> &join,
+               const std::function<void(Limits *)> &beforeStart = {});
 
 // Blocks SIGCHLD and returns a signalfd that reads it.
 int childSignals();

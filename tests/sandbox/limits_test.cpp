@@ -258,10 +258,8 @@ TEST(BatchLimits, AddTheGroupAndTheFoldersToTheSandbox)
             }
             ASSERT_NE(group, "");
             EXPECT_TRUE(hasSequence(args, {"--bind", group, group}));
-            EXPECT_TRUE(hasSequence(args, {"--bind", work, sandbox::runlimits::kHostView}));
-            EXPECT_TRUE(hasSequence(args, {"--size", "33554432", "--tmpfs", work + "/0.case"}));
-            EXPECT_FALSE(hasSequence(args, {"--tmpfs", work}));
-            EXPECT_FALSE(hasSequence(args, {"--tmpfs", work + "/build"}));
+            // The case folders get their tmpfs in each run's own sandbox.
+            EXPECT_EQ(std::count(args.begin(), args.end(), "--tmpfs"), 0);
             EXPECT_TRUE(hasSequence(args, {"--remount-ro", "/"}));
             EXPECT_EQ(args[args.size() - 2], "--remount-ro");
             bool namespaced =
@@ -269,8 +267,8 @@ TEST(BatchLimits, AddTheGroupAndTheFoldersToTheSandbox)
             EXPECT_EQ(namespaced, version == 1);
             EXPECT_EQ(readFile(control + "/limits"), "cgroup " + std::to_string(version) +
                                                          "\nmemory " + group + "\npids " +
-                                                         (version == 2 ? group : "") + "\nwork " +
-                                                         work + "\ntmpfs " + work + "/0.case\n");
+                                                         (version == 2 ? group : "") +
+                                                         "\ntmpfs " + work + "/0.case\n");
             if (version == 2) {
                 unlink((group + "/cgroup.subtree_control").c_str());
             }

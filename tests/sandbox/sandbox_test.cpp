@@ -246,10 +246,10 @@ TEST(Sandbox, HostileProgramsEndAsExpectedAndLeaveTheMachineAsItWas)
     std::string linked = work + "/run" + std::to_string(rows.size() + 2) + "/program";
     std::string records = work + "/.sandbox/batch";
     std::string earlierOutput = work + "/out/0.out";
-    // The work folder as the batch's sandbox shows it to the executor, and
-    // a file that only a later run may read, outside /tmp (which each run
-    // has of its own) where there is room for it.
-    std::string hostView = sandbox::runlimits::kHostView;
+    // The work folder as it would be shown under /run, which every run's
+    // sandbox covers, and a file that only a later run may read, outside
+    // /tmp (which each run has of its own) where there is room for it.
+    std::string hostView = "/run/selfcheck-host";
     std::string hostSecret = hostView + secret.substr(work.size());
     char elsewhere[] = "/var/tmp/sandbox-test-XXXXXX";
     std::string othersFolder = mkdtemp(elsewhere) != nullptr ? elsewhere : freshFolder();
