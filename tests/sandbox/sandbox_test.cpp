@@ -411,6 +411,42 @@ TEST(Sandbox, ARunChangesNoFolderButItsOwn)
     std::filesystem::remove_all(work);
 }
 
+// Each run's sandbox is made while the run before it runs, but not one that
+// reads what that run leaves: it must find the file there, as the cases
+// find the program a build leaves.
+TEST(Sandbox, ARunReadsWhatTheRunBeforeItLeft)
+{
+    std::string work = freshFolder();
+    mkdir((work + "/out").c_str(), 0755);
+    sandbox::Batch batch;
+    batch.workDir = work;
+    auto add = [&](const std::string &name, const std::string &script,
+                   const std::vector<std::string> &readable) {
+        sandbox::Run run;
+        run.argv = {"/bin/sh", "-c", script};
+        run.dir = work + "/" + name;
+        mkdir(run.dir.c_str(), 0755);
+        run.readable = readable;
+        run.stdoutFile = work + "/out/" + name + ".out";
+        batch.runs.push_back(run);
+    };
+    add("first", "sleep 0.2; echo left > note", {});
+    add("second", "cat " + work + "/first/note", {work + "/first/note"});
+    add("third", "echo alone", {});
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+    std::string why;
+    ASSERT_TRUE(sandbox::runBatch(batch, &outcomes, &used, &why)) << why;
+    EXPECT_EQ(used, sandbox::Confinement::sandbox);
+    EXPECT_EQ(readFile(work + "/out/second.out"), "left\n");
+    EXPECT_EQ(readFile(work + "/out/third.out"), "alone\n");
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const sandbox::Outcome &outcome : outcomes) {
+        EXPECT_EQ(outcome.exitStatus, 0);
+    }
+    std::filesystem::remove_all(work);
+}
+
 // A batch whose executor ends after its sandbox has started (as when a
 // run kills it) is an error: it is never run again with the limits alone,
 // and the next batch of the process is confined as before.
