@@ -3,15 +3,18 @@
 //
 // How it works: the checker starts its own binary with kExecutorFlag and
 // the batch file. The executor says "ready" on its report pipe before it
-// reads the batch, then for each run: sets the run's cgroup limits and
-// copies its case files into its folder (run_limits_linux.h), gives the
-// folder to the run user when root, opens the run's standard files and
-// starts the run's supervisor in namespaces of its own
-// (run_sandbox_linux.h), which gets the run's files and its cgroup procs
-// files as descriptors only. The run's outcome line goes back on the
-// report pipe as soon as it is known; a run's sandbox that could not be
-// made ends the batch with a "broken" line. With the limits alone the
-// executor supervises each run itself.
+// reads the batch, then for each run: sets the run's cgroup limits
+// (run_limits_linux.h), gives its folder to the run user when root, opens
+// the run's standard files and starts the run's supervisor in namespaces
+// of its own (run_sandbox_linux.h), which gets the run's files and its
+// cgroup procs files as descriptors only, and tells it to start the
+// program. While that program runs, the executor sends the outcome line of
+// the run before and makes the next run's sandbox, which waits for its
+// word (not when the next run reads what this one leaves, as the cases
+// read the program a build leaves): the namespaces and mounts of a run's
+// own sandbox then cost the batch little time. A run's sandbox that could
+// not be made ends the batch with a "broken" line. With the limits alone
+// the executor supervises each run itself.
 #ifndef SELFCHECK_EXECUTOR_LINUX_H
 #define SELFCHECK_EXECUTOR_LINUX_H
 

@@ -71,18 +71,31 @@ static void skipRestOfLine(void)
         "class-similarity.csv: $(wc -l < "$work/class-similarity.csv") lines"
 fi
 
-# One program's check, already built: month_grid, all its cases.
+# One program's check, built and from its source: month_grid, all its
+# cases, in the sandbox and with the limits alone taken in turns (so that
+# the machine's changing load falls on both alike); medians and quartiles.
 cp "$root/loops/month_grid.cpp" "$work/"
 g++ -std=c++20 -finput-charset=UTF-8 -fexec-charset=GBK -I"$root" "$work/month_grid.cpp" \
     -o "$work/month_grid" || exit 1
-for mode in sandbox limits-only; do
-    off=0
-    [ $mode = limits-only ] && off=1
-    start=$(date +%s.%N)
-    for i in $(seq 20); do
-        SELFCHECK_NO_SANDBOX=$off "$selfcheck" month_grid "$work/month_grid" --json > /dev/null
+for target in month_grid month_grid.cpp; do
+    rounds=40
+    [ $target = month_grid.cpp ] && rounds=15
+    : > "$work/sandbox.ms"
+    : > "$work/limits-only.ms"
+    for ((i = 0; i < rounds; i++)); do
+        for mode in sandbox limits-only; do
+            off=0
+            [ $mode = limits-only ] && off=1
+            start=$(date +%s%N)
+            SELFCHECK_NO_CACHE=1 SELFCHECK_NO_SANDBOX=$off "$selfcheck" month_grid \
+                "$work/$target" --json > /dev/null
+            echo $((($(date +%s%N) - start) / 1000)) >> "$work/$mode.ms"
+        done
     done
-    end=$(date +%s.%N)
-    awk -v m="$mode" -v s="$start" -v e="$end" \
-        'BEGIN { printf "month_grid check (23 cases), %s: %.1f ms\n", m, 1000 * (e - s) / 20 }'
+    for mode in sandbox limits-only; do
+        sort -n "$work/$mode.ms" | awk -v m="$mode" -v t="$target" '{ a[NR] = $1 } END {
+            printf "%s check (23 cases), %s: %.1f ms (quartiles %.1f to %.1f)\n", t, m,
+                a[int((NR + 1) / 2)] / 1000, a[int(NR / 4) + 1] / 1000, a[int(3 * NR / 4)] / 1000 }'
+    done
 done
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"
