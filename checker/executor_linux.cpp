@@ -8,6 +8,8 @@
 #include "checker/supervisor_linux.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -217,6 +219,24 @@ void releaseRun(MadeRun *made, const BatchFile &batch)
     *made = MadeRun{};
 }
 
+// Returns once the run's program has had a moment to start, or at once
+// when its supervisor has ended (the run was short): a sandbox made at the
+// same moment as the program's exec and loading slows both down where
+// processors are few.
+void waitWhileStarting(pid_t supervisor)
+{
+    const long startMicroseconds = 600;
+    auto pidFd = static_cast<int>(syscall(SYS_pidfd_open, supervisor, 0));
+    if (pidFd < 0) {
+        return;
+    }
+    pollfd ended = {pidFd, POLLIN, 0};
+    timespec pause = {0, startMicroseconds * 1000};
+    while (ppoll(&ended, 1, &pause, nullptr) < 0 && errno == EINTR) {
+    }
+    close(pidFd);
+}
+
 // Whether a run may have its sandbox made while `earlier` runs: not when it
 // reads or works where `earlier` writes (the program a build makes).
 bool independentOf(const Run &later, const Run &earlier)
@@ -351,6 +371,7 @@ int executorLoop(const std::string &batchFile)
                 std::erase_if(ending,
                               [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
                 size_t next = index + 1;
+                waitWhileStarting(made.supervisor);
                 if (next < batch.runs.size() && independentOf(batch.runs[next], run)) {
                     ahead = makeRunSandbox(batch.runs[next], next, batch, limits);
                 }
