@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace selfcheck {
 
@@ -96,6 +97,33 @@ bool worthKeeping(const Report &report)
     return true;
 }
 
+// An entry not used for this long is removed when a class check starts: a
+// new checker, compiler or case file makes every key new, and the old
+// entries would stay for ever.
+const long long unusedSeconds = 30LL * 24 * 60 * 60;
+
+bool isEntryName(const std::string &name)
+{
+    return name.size() == 64 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Removes the entries not used for unusedSeconds; nothing else the folder
+// holds is touched (a file being written under another name, say).
+void removeUnused(const std::string &folder)
+{
+    long long now = static_cast<long long>(time(nullptr));
+    for (const FolderEntry &entry : listFolder(folder)) {
+        std::string path = folder + separator() + entry.name;
+        if (entry.kind != EntryKind::file || !isEntryName(entry.name)) {
+            continue;
+        }
+        long long changed = modifiedTime(path);
+        if (changed > 0 && now - changed > unusedSeconds) {
+            removeFile(path);
+        }
+    }
+}
+
 } // namespace
 
 std::string sha256Hex(const std::string &bytes)
@@ -165,6 +193,7 @@ ClassCache::ClassCache(bool enabled, const std::string &classFolder, const std::
         return;
     }
     folder_ = folder;
+    removeUnused(folder_);
     common_ = "checker " + checker + "\ng++ " + compilerIdentity("g++") + "\ngcc " +
               compilerIdentity("gcc") + "\ntime " + std::to_string(timeLimit) + "\n";
     for (const char *setting : {"SELFCHECK_NO_SANDBOX", "SELFCHECK_NO_CGROUP"}) {
@@ -214,6 +243,8 @@ bool ClassCache::load(Submission *submission) const
         return false;
     }
     submission->report = report;
+    // Used now: kept for another unusedSeconds.
+    setModifiedTime(folder_ + separator() + name, static_cast<long long>(time(nullptr)));
     return true;
 }
 

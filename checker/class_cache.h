@@ -8,7 +8,8 @@
 // failed itself or ran out of time is not kept (the machine may have been
 // busy). The cache is the user's (XDG_CACHE_HOME or ~/.cache, on Windows
 // LOCALAPPDATA, then selfcheck/class), never inside the class folder;
-// --fresh leaves it unread.
+// --fresh leaves it unread. An entry not used for 30 days is removed when
+// a class check starts.
 #ifndef SELFCHECK_CLASS_CACHE_H
 #define SELFCHECK_CLASS_CACHE_H
 

@@ -223,6 +223,11 @@ void removeFolder(const std::string &path)
     RemoveDirectoryA(path.c_str());
 }
 
+bool removeFile(const std::string &path)
+{
+    return DeleteFileA(path.c_str()) != 0;
+}
+
 bool makePrivateFolder(const std::string &path)
 {
     return CreateDirectoryA(path.c_str(), nullptr) != 0;
@@ -305,6 +310,11 @@ std::string makeTemporaryFolder()
 void removeFolder(const std::string &path)
 {
     sandbox::workdir::removeTree(path);
+}
+
+bool removeFile(const std::string &path)
+{
+    return unlink(path.c_str()) == 0;
 }
 
 void emptyFolder(const std::string &path)

@@ -59,6 +59,8 @@ std::string absolutePath(const std::string &path);
 // A new empty folder under the temporary folder, or "" when none can be made.
 std::string makeTemporaryFolder();
 void removeFolder(const std::string &path);
+// Removes one file (a link itself, not what it points to); true when gone.
+bool removeFile(const std::string &path);
 // Removes what the folder holds, at any depth, and keeps the folder.
 void emptyFolder(const std::string &path);
 // A folder of the checker's alone (Linux: mode 0700); true when made.

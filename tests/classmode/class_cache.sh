@@ -30,6 +30,22 @@ cp "$work/out/class-report.csv" "$work/first.csv"
 check '2 名学生，0 个程序，1 个并行任务（另有 4 个程序没有改动，结果来自缓存'
 cmp -s "$work/first.csv" "$work/out/class-report.csv" ||
     fail "the cached report differs: $(diff "$work/first.csv" "$work/out/class-report.csv")"
+# An entry unused for 40 days is removed when a class check starts, and
+# that program is checked again (both students' copies: their sources are
+# the same, so are their keys); an entry read is kept as used now, and what
+# else the folder holds stays.
+entries=$work/cache/selfcheck/class
+[ "$(ls "$entries" | grep -cE '^[0-9a-f]{64}$')" = 2 ] || fail "entries: $(ls "$entries")"
+stale=$(ls "$entries" | head -1)
+touch -d '40 days ago' "$entries/$stale"
+touch -d '1 hour ago' "$entries/$(ls "$entries" | sed -n 2p)"
+touch -d '40 days ago' "$entries/notes.txt"
+check '2 名学生，2 个程序，'
+grep -qF '另有 2 个程序没有改动，结果来自缓存' "$work/terminal.txt" ||
+    fail "not 2 from the cache: $(head -1 "$work/terminal.txt")"
+[ -e "$entries/notes.txt" ] || fail "a file that is no entry was removed"
+[ -z "$(find "$entries" -name '[0-9a-f]*' -mmin +5)" ] ||
+    fail "entries not kept as used: $(find "$entries" -mmin +5)"
 # 李四's sign_check now calls 0 positive: 3 of its 12 basic cases fail.
 sed -i 's/if (num > 0)/if (num >= 0)/' "$class/李四/sign_check.cpp"
 check '2 名学生，1 个程序，1 个并行任务（另有 3 个程序没有改动'
