@@ -37,6 +37,11 @@ int wholeSeconds(int milliseconds)
 
 } // namespace
 
+std::shared_ptr<EarlyStart> startEarly(const std::string &)
+{
+    return nullptr; // each run's Job Object is made as it starts
+}
+
 bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *used, std::string *)
 {
     *used = Confinement::jobObject;

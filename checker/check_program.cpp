@@ -277,6 +277,8 @@ void runAll(const Target &target, const std::vector<cases::Case> &rows, const st
 {
     sandbox::Batch batch;
     batch.workDir = work;
+    // Its sandbox is set up while the cases' files are written.
+    batch.early = sandbox::startEarly(work);
     std::string io = work + separator() + "io";
     makePrivateFolder(io);
     std::string buildDir = buildFolder(work);

@@ -309,6 +309,13 @@ int executorLoop(const std::string &batchFile)
         return 2;
     }
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The batch's sandbox may be started before its batch is written: the
+    // checker says "go" once it is.
+    std::string word = readAll(kWordFd, 16);
+    close(kWordFd);
+    if (word != "go\n") {
+        return 2;
+    }
     BatchFile batch;
     int fd = open(batchFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || !parseBatch(readAll(fd, 64 << 20), &batch)) {

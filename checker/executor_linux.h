@@ -2,7 +2,8 @@
 // sandbox (or, with the limits alone, in the checker's place).
 //
 // How it works: the checker starts its own binary with kExecutorFlag and
-// the batch file. The executor says "ready" on its report pipe before it
+// the batch file, maybe before that file is written (startEarly). The
+// executor says "ready" on its report pipe, waits for the checker's "go",
 // reads the batch, then for each run: sets the run's cgroup limits
 // (run_limits_linux.h), gives its folder to the run user when root, opens
 // the run's standard files and starts the run's supervisor in namespaces
@@ -21,8 +22,10 @@
 namespace sandbox::detail {
 
 inline constexpr const char *kExecutorFlag = "--sandbox-executor";
-// The executor's report pipe, as runReporting places it.
+// The executor's report pipe, as runReporting places it, and the pipe on
+// which the checker says "go" once the batch file is written.
 inline constexpr int kReportFd = 3;
+inline constexpr int kWordFd = 4;
 
 } // namespace sandbox::detail
 

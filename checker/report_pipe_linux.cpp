@@ -108,19 +108,17 @@ void placeDescriptors(const std::vector<int> &sources, int first, bool closeTheR
                 closeTheRest ? 0 : CLOSE_RANGE_CLOEXEC);
 }
 
-Finished runReporting(std::vector<std::string> args, const std::vector<int> &passed, double seconds,
-                      size_t reportCap, size_t enough,
-                      const std::function<void(const std::string &)> &onLine)
+Helper startHelper(std::vector<std::string> args, const std::vector<int> &passed)
 {
-    Finished done;
+    Helper helper;
     int errorPipe[2], reportPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        return done;
+        return helper;
     }
     if (pipe2(reportPipe, O_CLOEXEC) != 0) {
         close(errorPipe[0]);
         close(errorPipe[1]);
-        return done;
+        return helper;
     }
     int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     std::vector<int> sources = {null, null, errorPipe[1], reportPipe[1]};
@@ -144,9 +142,24 @@ Finished runReporting(std::vector<std::string> args, const std::vector<int> &pas
     if (pid < 0) {
         close(errorPipe[0]);
         close(reportPipe[0]);
-        return done;
+        return helper;
     }
-    return collectReports(pid, errorPipe[0], reportPipe[0], seconds, reportCap, enough, onLine);
+    helper.pid = pid;
+    helper.errorFd = errorPipe[0];
+    helper.reportFd = reportPipe[0];
+    return helper;
+}
+
+Finished runReporting(std::vector<std::string> args, const std::vector<int> &passed, double seconds,
+                      size_t reportCap, size_t enough,
+                      const std::function<void(const std::string &)> &onLine)
+{
+    Helper helper = startHelper(std::move(args), passed);
+    if (helper.pid < 0) {
+        return Finished{};
+    }
+    return collectReports(helper.pid, helper.errorFd, helper.reportFd, seconds, reportCap, enough,
+                          onLine);
 }
 
 Finished collectReports(pid_t pid, int errorFd, int reportFd, double seconds, size_t reportCap,

@@ -46,6 +46,16 @@ struct Finished {
     std::string errors{};  // its standard error, capped
 };
 
+// A helper started, whose reports are still to be read.
+struct Helper {
+    pid_t pid = -1; // -1: it could not be started
+    int errorFd = -1;
+    int reportFd = -1;
+};
+
+// Starts `args` as runReporting does; collectReports() reads and reaps it.
+Helper startHelper(std::vector<std::string> args, const std::vector<int> &passed);
+
 // Runs `args` (argv[0] a path) with /dev/null as standard input and output,
 // its standard error and a report pipe (descriptor 3) read back, and the
 // descriptors `passed` as 4, 5, ...; nothing else of this process reaches

@@ -224,9 +224,9 @@ long long memoryPerJob()
     return std::max(buildNeeds, caseNeeds);
 }
 
-BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder,
+BatchLimits::BatchLimits(bool confined, const std::string &controlFolder,
                          const cgroup::Place &place)
-    : batch_(batch), confined_(confined)
+    : confined_(confined), controlFolder_(controlFolder)
 {
     static std::atomic<unsigned> made{0};
     std::string why;
@@ -236,7 +236,11 @@ BatchLimits::BatchLimits(const Batch &batch, bool confined, const std::string &c
         group_ = cgroup::Group::make(
             place, "selfcheck-" + std::to_string(getpid()) + "-" + std::to_string(made++), &why);
     }
-    std::ofstream out(controlFolder + kLimitsFile);
+}
+
+void BatchLimits::describe(const Batch &batch) const
+{
+    std::ofstream out(controlFolder_ + kLimitsFile);
     out << "cgroup " << group_.version() << "\n";
     out << "memory " << group_.memoryFolder() << "\n";
     out << "pids " << group_.pidsFolder() << "\n";

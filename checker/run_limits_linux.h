@@ -53,7 +53,7 @@ long long memoryPerJob();
 class BatchLimits {
   public:
     // The batch's group is made at `place` (the machine's, or a test's).
-    BatchLimits(const Batch &batch, bool confined, const std::string &controlFolder,
+    BatchLimits(bool confined, const std::string &controlFolder,
                 const cgroup::Place &place = cgroup::machinePlace());
     ~BatchLimits();
     BatchLimits(const BatchLimits &) = delete;
@@ -66,10 +66,13 @@ class BatchLimits {
     // group lies outside the one the executor starts in. /sys stays out of
     // the sandbox; a run sees its group's path in /proc/self/cgroup.
     void amend(std::vector<std::string> *bwrapArgs) const;
+    // Writes what the executor reads of these limits, for this batch, into
+    // the control folder (before the executor reads its batch).
+    void describe(const Batch &batch) const;
 
   private:
-    const Batch &batch_;
     bool confined_;
+    std::string controlFolder_;
     cgroup::Group group_;
 };
 
@@ -82,7 +85,10 @@ class RunLimits {
     // have to be made anew, generation() changes: procs files opened
     // before lead to the old one.
     void limitGroup(const Run &run, size_t index);
-    int generation() const { return generation_; }
+    int generation() const
+    {
+        return generation_;
+    }
     // The run's group's procs files, opened for the run's first process to
     // write "0" into between fork and exec (closed on exec); empty without
     // a group. They pass into the run's own sandbox as descriptors only:

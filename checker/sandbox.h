@@ -18,6 +18,7 @@
 #include "checker/causes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,12 +168,22 @@ struct Run {
 
 enum class Confinement { sandbox, limitsOnly, jobObject };
 
+// A batch's sandbox started ahead of its batch, for its work folder
+// (Linux): bubblewrap sets it up while the caller writes the batch's files
+// there. Given to the batch (Batch::early), runBatch() runs the batch in
+// it, or stops it and starts as usual when the batch needs more than it
+// shows (files outside the work folder) or runs without the sandbox.
+class EarlyStart;
+// Null where it cannot help: on Windows, or where the sandbox is not used.
+std::shared_ptr<EarlyStart> startEarly(const std::string &workDir);
+
 struct Batch {
     std::string workDir{};               // a fresh folder of this batch
     std::vector<std::string> readable{}; // read-only for every run: the compiler's extra folders
     std::vector<Run> runs{};
-    std::string executor{};  // the binary that runs the batch; empty: this program
-    bool limitsOnly = false; // run without the sandbox even when it is available
+    std::string executor{};              // the binary that runs the batch; empty: this program
+    bool limitsOnly = false;             // run without the sandbox even when it is available
+    std::shared_ptr<EarlyStart> early{}; // its sandbox, started ahead (startEarly)
     // Called with each run's outcome as soon as it is known, in order, and
     // before runBatch returns (so a report can show each case as it ends).
     std::function<void(size_t index, const Outcome &outcome)> onOutcome{};

@@ -35,18 +35,96 @@
 #include "checker/sandbox_linux.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace sandbox {
 
+// The executor started in its sandbox, waiting for the word that its batch
+// is written; the sandbox's group goes with it.
+class EarlyStart {
+  public:
+    std::string workDir{};
+    std::vector<std::string> readable{}; // what it shows besides the work folder
+    std::unique_ptr<runlimits::BatchLimits> limits{};
+    detail::Helper helper{};
+    int word = -1; // the executor's word pipe
+
+    EarlyStart() = default;
+    EarlyStart(const EarlyStart &) = delete;
+    EarlyStart &operator=(const EarlyStart &) = delete;
+    ~EarlyStart()
+    {
+        stop();
+    }
+    // Not used: the executor is told nothing and killed with its sandbox.
+    void stop()
+    {
+        if (word >= 0) {
+            close(word);
+            word = -1;
+        }
+        if (helper.pid > 0) {
+            kill(helper.pid, SIGKILL);
+            for (int fd : {helper.errorFd, helper.reportFd}) {
+                close(fd);
+            }
+            while (waitpid(helper.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        helper = detail::Helper{};
+        limits.reset();
+    }
+};
+
 namespace detail {
 
+namespace {
+
+std::string ownBinary()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+// bwrap's command line for a batch whose runs may read `readable` outside
+// the work folder.
+std::vector<std::string> executorArguments(const std::string &workDir,
+                                           const std::vector<std::string> &readable,
+                                           const runlimits::BatchLimits &limits,
+                                           const std::string &executor, const std::string &jobFile)
+{
+    std::vector<std::string> args = bwrapArguments(workDir, readable);
+    limits.amend(&args);
+    args.insert(args.end(), {executor, kExecutorFlag, jobFile});
+    return args;
+}
+
+// Starts the executor; *word: the pipe on which it waits for "go", which
+// says that its batch file is written.
+Helper startWaiting(const std::vector<std::string> &args, int *word)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return Helper{};
+    }
+    Helper helper = startHelper(args, {pipeFds[0]});
+    close(pipeFds[0]);
+    *word = pipeFds[1];
+    return helper;
+}
+
+} // namespace
+
 Started startExecutor(const Batch &batch, const std::string &executor, bool confined,
-                      const std::string &jobFile, std::string *why)
+                      const std::string &jobFile, std::string *why, EarlyStart *early)
 {
     Started started;
     std::string text;
@@ -63,23 +141,44 @@ Started startExecutor(const Batch &batch, const std::string &executor, bool conf
         *why = "cannot write " + jobFile;
         return started;
     }
-    std::vector<std::string> args;
     std::string control = std::filesystem::path(jobFile).parent_path().string();
-    runlimits::BatchLimits limits(batch, confined, control);
-    if (confined) {
-        std::vector<std::string> readable = batch.readable;
-        for (const Run &run : batch.runs) {
-            for (const std::string &path : run.readable) {
-                if (!inside(path, batch.workDir)) {
-                    readable.push_back(path);
-                }
+    std::vector<std::string> readable = batch.readable;
+    for (const Run &run : batch.runs) {
+        for (const std::string &path : run.readable) {
+            if (!inside(path, batch.workDir)) {
+                readable.push_back(path);
             }
         }
-        readable.push_back(executor);
-        args = bwrapArguments(batch.workDir, readable);
-        limits.amend(&args);
     }
-    args.insert(args.end(), {executor, kExecutorFlag, jobFile});
+    readable.push_back(executor);
+    // A sandbox started ahead serves when it shows what the batch needs.
+    if (early != nullptr && (!confined || early->helper.pid < 0 ||
+                             early->workDir != batch.workDir || early->readable != readable)) {
+        early->stop();
+        early = nullptr;
+    }
+    std::unique_ptr<runlimits::BatchLimits> limits;
+    Helper helper;
+    int word = -1;
+    if (early != nullptr) {
+        limits = std::move(early->limits);
+        helper = early->helper;
+        word = early->word;
+        early->helper = Helper{};
+        early->word = -1;
+    } else {
+        limits = std::make_unique<runlimits::BatchLimits>(confined, control);
+        std::vector<std::string> args = {executor, kExecutorFlag, jobFile};
+        if (confined) {
+            args = executorArguments(batch.workDir, readable, *limits, executor, jobFile);
+        }
+        helper = startWaiting(args, &word);
+    }
+    limits->describe(batch);
+    if (word >= 0) {
+        writeAll(word, "go\n");
+        close(word);
+    }
     // The supervisors keep every run's time limit; this is only a safeguard.
     double seconds = 30;
     for (const Run &run : batch.runs) {
@@ -110,7 +209,10 @@ Started startExecutor(const Batch &batch, const std::string &executor, bool conf
             broken = line.substr(7);
         }
     };
-    started.finished = runReporting(args, {}, seconds, room, 0, take);
+    if (helper.pid > 0) {
+        started.finished =
+            collectReports(helper.pid, helper.errorFd, helper.reportFd, seconds, room, 0, take);
+    }
     if (confined && !started.ran) {
         started.setupFailed = true;
         started.reason = visible(started.finished.errors);
@@ -177,6 +279,34 @@ void makePrivate(const std::string &workDir)
 
 } // namespace
 
+std::shared_ptr<EarlyStart> startEarly(const std::string &workDir)
+{
+    if (!detail::ruledOut().empty()) {
+        return nullptr;
+    }
+    {
+        detail::Knowledge &known = detail::knowledge();
+        std::lock_guard<std::mutex> hold(known.lock);
+        if (known.works == 0) {
+            return nullptr;
+        }
+    }
+    std::string control = workDir + "/.sandbox";
+    if (mkdir(control.c_str(), 0700) != 0) {
+        return nullptr;
+    }
+    auto early = std::make_shared<EarlyStart>();
+    std::string executor = detail::ownBinary();
+    early->workDir = workDir;
+    early->readable = {executor};
+    early->limits = std::make_unique<runlimits::BatchLimits>(true, control);
+    early->helper =
+        detail::startWaiting(detail::executorArguments(workDir, early->readable, *early->limits,
+                                                       executor, control + "/batch"),
+                             &early->word);
+    return early;
+}
+
 std::string noSandboxNotice(const std::string &why)
 {
     return std::string(utf8(u8"警告：无法启用沙箱（")) + why + utf8(u8"），只用资源限制运行");
@@ -191,11 +321,7 @@ bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *u
     if (!checkLayout(batch, why)) {
         return false;
     }
-    std::string executor = batch.executor;
-    if (executor.empty()) {
-        std::error_code error;
-        executor = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    }
+    std::string executor = batch.executor.empty() ? detail::ownBinary() : batch.executor;
     makePrivate(batch.workDir);
     std::string control = batch.workDir + "/.sandbox";
     mkdir(control.c_str(), 0700);
@@ -212,7 +338,7 @@ bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *u
     }
     detail::Started started;
     if (confined) {
-        started = detail::startExecutor(batch, executor, true, jobFile, why);
+        started = detail::startExecutor(batch, executor, true, jobFile, why, batch.early.get());
         std::lock_guard<std::mutex> hold(known.lock);
         if (!started.setupFailed) {
             known.works = known.works < 0 && started.ran ? 1 : known.works;
@@ -234,7 +360,7 @@ bool runBatch(const Batch &batch, std::vector<Outcome> *outcomes, Confinement *u
         if (geteuid() == 0) {
             chmod(batch.workDir.c_str(), 0711);
         }
-        started = detail::startExecutor(batch, executor, false, jobFile, why);
+        started = detail::startExecutor(batch, executor, false, jobFile, why, batch.early.get());
     }
     *used = confined ? Confinement::sandbox : Confinement::limitsOnly;
     if (!why->empty()) {

@@ -21,10 +21,11 @@ struct Started {
 };
 
 // Writes the batch to `jobFile` and starts the executor on it, inside the
-// batch's sandbox when `confined`; each outcome is handed to the batch's
-// onOutcome as its line comes in.
+// batch's sandbox when `confined` (the one started ahead, `early`, when it
+// shows what the batch needs; otherwise it is stopped); each outcome is
+// handed to the batch's onOutcome as its line comes in.
 Started startExecutor(const Batch &batch, const std::string &executor, bool confined,
-                      const std::string &jobFile, std::string *why);
+                      const std::string &jobFile, std::string *why, EarlyStart *early = nullptr);
 
 } // namespace sandbox::detail
 

@@ -248,8 +248,9 @@ TEST(BatchLimits, AddTheGroupAndTheFoldersToTheSandbox)
                                          "--remount-ro", "/"};
         std::string group;
         {
-            sandbox::runlimits::BatchLimits limits(batch, true, control, place);
+            sandbox::runlimits::BatchLimits limits(true, control, place);
             limits.amend(&args);
+            limits.describe(batch);
             std::string mine = "selfcheck-" + std::to_string(getpid()) + "-";
             for (const auto &entry : std::filesystem::directory_iterator(place.memory)) {
                 if (entry.path().filename().string().rfind(mine, 0) == 0) {
@@ -265,10 +266,9 @@ TEST(BatchLimits, AddTheGroupAndTheFoldersToTheSandbox)
             bool namespaced =
                 std::find(args.begin(), args.end(), "--unshare-cgroup-try") != args.end();
             EXPECT_EQ(namespaced, version == 1);
-            EXPECT_EQ(readFile(control + "/limits"), "cgroup " + std::to_string(version) +
-                                                         "\nmemory " + group + "\npids " +
-                                                         (version == 2 ? group : "") +
-                                                         "\ntmpfs " + work + "/0.case\n");
+            EXPECT_EQ(readFile(control + "/limits"),
+                      "cgroup " + std::to_string(version) + "\nmemory " + group + "\npids " +
+                          (version == 2 ? group : "") + "\ntmpfs " + work + "/0.case\n");
             if (version == 2) {
                 unlink((group + "/cgroup.subtree_control").c_str());
             }

@@ -447,6 +447,81 @@ TEST(Sandbox, ARunReadsWhatTheRunBeforeItLeft)
     std::filesystem::remove_all(work);
 }
 
+// What a check leaves of its sandboxes: processes working in the folder,
+// children of this process, or cgroups of its own.
+std::string leftOf(const std::string &work)
+{
+    std::string left;
+    for (const support::Process &process : support::processes()) {
+        if (process.cwd.rfind(work, 0) == 0) {
+            left += "process " + process.name + " in " + process.cwd + "\n";
+        }
+    }
+    siginfo_t child{};
+    if (waitid(P_ALL, 0, &child, WEXITED | WNOHANG | WNOWAIT) == 0) {
+        left += "a child, process " + std::to_string(child.si_pid) + "\n";
+    }
+    const sandbox::cgroup::Place &place = sandbox::cgroup::machinePlace();
+    std::string mine = "selfcheck-" + std::to_string(getpid()) + "-";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(place.memory, error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (!place.memory.empty() && entry->path().filename().string().rfind(mine, 0) == 0) {
+            left += "group " + entry->path().string() + "\n";
+        }
+    }
+    return left;
+}
+
+// A batch's sandbox started ahead serves its batch; one that cannot (the
+// batch reads a file outside the work folder) is stopped and the batch
+// starts as usual; one that is never used leaves nothing behind.
+TEST(Sandbox, ASandboxStartedAheadServesItsBatchOrIsStopped)
+{
+    std::string why;
+    ASSERT_TRUE(sandbox::sandboxAvailable(&why)) << why;
+    char elsewhere[] = "/var/tmp/sandbox-test-XXXXXX";
+    ASSERT_NE(mkdtemp(elsewhere), nullptr);
+    chmod(elsewhere, 0755);
+    std::string outside = std::string(elsewhere) + "/given.txt";
+    writeFile(outside, "given\n");
+    chmod(outside.c_str(), 0644);
+    for (bool readsOutside : {false, true}) {
+        std::string work = freshFolder();
+        sandbox::Batch batch;
+        batch.workDir = work;
+        batch.early = sandbox::startEarly(work);
+        ASSERT_NE(batch.early, nullptr);
+        // Written while the sandbox starts.
+        mkdir((work + "/out").c_str(), 0700);
+        sandbox::Run run;
+        run.argv = {"/bin/sh", "-c", readsOutside ? "cat " + outside : "echo inside"};
+        run.dir = work + "/run";
+        mkdir(run.dir.c_str(), 0700);
+        if (readsOutside) {
+            run.readable = {outside};
+        }
+        run.stdoutFile = work + "/out/run.out";
+        batch.runs.push_back(run);
+        std::vector<sandbox::Outcome> outcomes;
+        sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+        ASSERT_TRUE(sandbox::runBatch(batch, &outcomes, &used, &why)) << why;
+        EXPECT_EQ(used, sandbox::Confinement::sandbox);
+        EXPECT_EQ(readFile(work + "/out/run.out"), readsOutside ? "given\n" : "inside\n");
+        batch.early.reset();
+        EXPECT_EQ(leftOf(work), "") << readsOutside;
+        std::filesystem::remove_all(work);
+    }
+    std::string work = freshFolder();
+    std::shared_ptr<sandbox::EarlyStart> unused = sandbox::startEarly(work);
+    ASSERT_NE(unused, nullptr);
+    usleep(100000); // its executor waits for its batch
+    unused.reset();
+    EXPECT_EQ(leftOf(work), "");
+    std::filesystem::remove_all(work);
+    std::filesystem::remove_all(elsewhere);
+}
+
 // A batch whose executor ends after its sandbox has started (as when a
 // run kills it) is an error: it is never run again with the limits alone,
 // and the next batch of the process is confined as before.
