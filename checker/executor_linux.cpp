@@ -8,6 +8,7 @@
 #include "checker/supervisor_linux.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/prctl.h>
@@ -252,6 +253,9 @@ bool independentOf(const Run &later, const Run &earlier)
     used.push_back(later.stdinFile);
     for (const std::string &path : used) {
         for (const std::string &folder : written) {
+            if (path.empty()) {
+                continue; // no input file: /dev/null
+            }
             if (path == folder || inside(path, folder) || inside(folder, path)) {
                 return false;
             }
@@ -305,6 +309,10 @@ Run shortened(const Run &given, int timeouts, bool *cut)
 int executorLoop(const std::string &batchFile)
 {
     fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+    // A run's supervisor that gave up (its sandbox could not be made) has
+    // closed the pipe of its word: the executor says so, rather than end.
+    // The programs start with every signal as it was (startChild).
+    signal(SIGPIPE, SIG_IGN);
     if (!writeAll(kReportFd, "ready\n")) {
         return 2;
     }

@@ -36,6 +36,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,18 +108,26 @@ std::vector<std::string> executorArguments(const std::string &workDir,
     return args;
 }
 
-// Starts the executor; *word: the pipe on which it waits for "go", which
-// says that its batch file is written.
+// Starts the executor; *word: where it waits for "go", which says that its
+// batch file is written. A socket, not a pipe: a bwrap that failed and
+// ended before the word must not end the checker with SIGPIPE (sendWord).
 Helper startWaiting(const std::vector<std::string> &args, int *word)
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return Helper{};
     }
-    Helper helper = startHelper(args, {pipeFds[0]});
-    close(pipeFds[0]);
-    *word = pipeFds[1];
+    Helper helper = startHelper(args, {ends[0]});
+    close(ends[0]);
+    *word = ends[1];
     return helper;
+}
+
+void sendWord(int word)
+{
+    while (send(word, "go\n", 3, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+    close(word);
 }
 
 } // namespace
@@ -176,8 +185,7 @@ Started startExecutor(const Batch &batch, const std::string &executor, bool conf
     }
     limits->describe(batch);
     if (word >= 0) {
-        writeAll(word, "go\n");
-        close(word);
+        sendWord(word);
     }
     // The supervisors keep every run's time limit; this is only a safeguard.
     double seconds = 30;

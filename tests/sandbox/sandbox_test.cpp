@@ -447,6 +447,34 @@ TEST(Sandbox, ARunReadsWhatTheRunBeforeItLeft)
     std::filesystem::remove_all(work);
 }
 
+// A run's own sandbox that cannot be made, here one made while the run
+// before it ran, ends the batch with what could not be made.
+TEST(Sandbox, ARunSandboxThatCannotBeMadeIsNamed)
+{
+    std::string work = freshFolder();
+    mkdir((work + "/out").c_str(), 0755);
+    sandbox::Batch batch;
+    batch.workDir = work;
+    for (const char *name : {"first", "second"}) {
+        sandbox::Run run;
+        run.argv = {"/bin/true"};
+        run.dir = work + "/" + name;
+        mkdir(run.dir.c_str(), 0755);
+        run.stdoutFile = work + "/out/" + name + ".out";
+        batch.runs.push_back(run);
+    }
+    // Its supervisor has given up long before the first run ends.
+    batch.runs[0].argv = {"/bin/sleep", "0.2"};
+    batch.runs[1].writable = {work + "/missing"};
+    std::vector<sandbox::Outcome> outcomes;
+    sandbox::Confinement used = sandbox::Confinement::limitsOnly;
+    std::string why;
+    EXPECT_FALSE(sandbox::runBatch(batch, &outcomes, &used, &why));
+    EXPECT_EQ(why, "a run's sandbox could not be made: cannot open " + work +
+                       "/missing: No such file or directory");
+    std::filesystem::remove_all(work);
+}
+
 // What a check leaves of its sandboxes: processes working in the folder,
 // children of this process, or cgroups of its own.
 std::string leftOf(const std::string &work)
@@ -752,14 +780,21 @@ int runWithoutBwrap()
     std::string work = freshFolder();
     sandbox::Batch batch;
     batch.workDir = work;
-    batch.readable = {kHostile};
+    // The program in the work folder, as a check has it: the batch needs no
+    // more than a sandbox started ahead shows.
+    std::string program = work + "/endless_allocation";
+    std::filesystem::copy_file(kHostile + "/endless_allocation", program);
     sandbox::Run run;
-    run.argv = {kHostile + "/endless_allocation"};
+    run.argv = {program};
+    run.readable = {program};
     run.dir = work + "/run";
     mkdir(run.dir.c_str(), 0755);
     run.limits.addressSpace = 256LL << 20;
     batch.runs = {run};
     for (int round = 0; round < 2; round++) {
+        // Started ahead, the sandbox has failed before its batch is written.
+        batch.early = sandbox::startEarly(work);
+        usleep(200000);
         std::vector<sandbox::Outcome> outcomes;
         sandbox::Confinement used = sandbox::Confinement::sandbox;
         std::string batchWhy;
