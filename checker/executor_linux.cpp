@@ -386,8 +386,8 @@ int executorLoop(const std::string &batchFile)
                 std::erase_if(ending,
                               [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
                 size_t next = index + 1;
-                waitWhileStarting(made.supervisor);
                 if (next < batch.runs.size() && independentOf(batch.runs[next], run)) {
+                    waitWhileStarting(made.supervisor);
                     ahead = makeRunSandbox(batch.runs[next], next, batch, limits);
                 }
             };
