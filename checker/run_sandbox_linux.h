@@ -18,8 +18,8 @@
 //   link in the work folder is not followed); a case folder is a new
 //   tmpfs with a number of files as well as a size, filled from the
 //   folder on the disk and copied back to it, capped, after the run;
-// - empty read-only folders over /run (the host view of the work folder)
-//   and /sys (the cgroup folders), and over what only other runs of the
+// - empty read-only folders over /run (where one exists) and /sys (the
+//   cgroup folders), and over what only other runs of the
 //   batch may read outside the work folder (a file there is covered by an
 //   empty one that no one may open).
 // Only then does it say "ready", and runs the program as the supervisor

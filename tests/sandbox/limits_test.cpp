@@ -223,11 +223,11 @@ bool hasSequence(const std::vector<std::string> &args, const std::vector<std::st
 }
 
 // What a batch adds to bubblewrap's arguments, all before the root is
-// made read-only: its group bound writable, a --size tmpfs over each case
-// folder (not over the build's folder, whose program the cases read), the
-// real work folder at the host view; on version 2 no cgroup namespace of
-// its own. The executor finds the group and the tmpfs folders again from
-// the control file; the group goes with the batch.
+// made read-only: its group bound writable, and on version 2 no cgroup
+// namespace of its own; no tmpfs (each run's own sandbox mounts its case
+// folder's). The executor finds the group and the case folders (not the
+// build's, whose program the cases read) again from the control file; the
+// group goes with the batch.
 TEST(BatchLimits, AddTheGroupAndTheFoldersToTheSandbox)
 {
     for (int version : {1, 2}) {
