@@ -239,24 +239,24 @@ void waitWhileStarting(pid_t supervisor)
 }
 
 // Whether a run may have its sandbox made while `earlier` runs: not when it
-// reads or works where `earlier` writes (the program a build makes).
+// reads or works where `earlier` writes (the program a build makes), nor
+// when its output files are those of `earlier` (opening them empties them).
 bool independentOf(const Run &later, const Run &earlier)
 {
     if (earlier.stopOnFailure) {
         return false;
     }
-    std::vector<std::string> written = earlier.writable;
-    written.push_back(earlier.dir);
-    std::vector<std::string> used = later.readable;
+    std::vector<std::string> written = {earlier.dir, earlier.stdoutFile, earlier.stderrFile};
+    written.insert(written.end(), earlier.writable.begin(), earlier.writable.end());
+    std::vector<std::string> used = {later.dir, later.stdinFile, later.stdoutFile,
+                                     later.stderrFile};
+    used.insert(used.end(), later.readable.begin(), later.readable.end());
     used.insert(used.end(), later.writable.begin(), later.writable.end());
-    used.push_back(later.dir);
-    used.push_back(later.stdinFile);
     for (const std::string &path : used) {
-        for (const std::string &folder : written) {
-            if (path.empty()) {
-                continue; // no input file: /dev/null
-            }
-            if (path == folder || inside(path, folder) || inside(folder, path)) {
+        for (const std::string &place : written) {
+            // An empty path is no file: /dev/null.
+            if (!path.empty() && !place.empty() &&
+                (path == place || inside(path, place) || inside(place, path))) {
                 return false;
             }
         }

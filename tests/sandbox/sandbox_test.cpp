@@ -432,15 +432,19 @@ TEST(Sandbox, ARunReadsWhatTheRunBeforeItLeft)
     };
     add("first", "sleep 0.2; echo left > note", {});
     add("second", "cat " + work + "/first/note", {work + "/first/note"});
-    add("third", "echo alone", {});
+    add("third", "sleep 0.2; echo the third run", {});
+    add("fourth", "echo 4", {});
+    // The fourth writes where the third does: its file is opened (emptied)
+    // only once the third has ended.
+    batch.runs[3].stdoutFile = batch.runs[2].stdoutFile;
     std::vector<sandbox::Outcome> outcomes;
     sandbox::Confinement used = sandbox::Confinement::limitsOnly;
     std::string why;
     ASSERT_TRUE(sandbox::runBatch(batch, &outcomes, &used, &why)) << why;
     EXPECT_EQ(used, sandbox::Confinement::sandbox);
     EXPECT_EQ(readFile(work + "/out/second.out"), "left\n");
-    EXPECT_EQ(readFile(work + "/out/third.out"), "alone\n");
-    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(readFile(work + "/out/third.out"), "4\n");
+    ASSERT_EQ(outcomes.size(), 4u);
     for (const sandbox::Outcome &outcome : outcomes) {
         EXPECT_EQ(outcome.exitStatus, 0);
     }
