@@ -326,6 +326,15 @@ bool Group::setLimits(long long memoryBytes, int processes)
     if (!valid()) {
         return false;
     }
+    // Memory the run before still holds here (its /tmp, taken down while
+    // this run starts, or the files it read) would count as this run's:
+    // the caller makes a fresh group instead.
+    const long long leftBehind = 16LL << 20;
+    if (limitsSet_ &&
+        number(readControl(memory_ + (version_ == 2 ? "/memory.current"
+                                                    : "/memory.usage_in_bytes"))) > leftBehind) {
+        return false;
+    }
     bool set = true;
     std::string bytes = memoryBytes > 0 ? std::to_string(memoryBytes) : "max";
     if (limitsSet_ && memoryBytes == memoryLimit_ && processes == processLimit_) {

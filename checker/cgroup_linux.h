@@ -57,7 +57,9 @@ class Group {
     Group child(const std::string &name, long long memoryBytes, int processes,
                 std::string *why) const;
     // Sets the limits anew for the next run in the group; what usage()
-    // tells is counted from here (the peak too, on version 1).
+    // tells is counted from here (the peak too, on version 1). False when
+    // they could not be set, or the run before still holds more than 16 MB
+    // here: then the next run needs a group of its own.
     bool setLimits(long long memoryBytes, int processes);
     // A group already made (its folders, as folders() gave them).
     static Group existing(int version, const std::string &memory, const std::string &pids);

@@ -22,7 +22,7 @@
 namespace sandbox::detail {
 
 inline constexpr const char *kExecutorFlag = "--sandbox-executor";
-// The executor's report pipe, as runReporting places it, and the socket on
+// The executor's report pipe, as startHelper places it, and the socket on
 // which the checker says "go" once the batch file is written.
 inline constexpr int kReportFd = 3;
 inline constexpr int kWordFd = 4;

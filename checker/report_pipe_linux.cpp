@@ -150,18 +150,6 @@ Helper startHelper(std::vector<std::string> args, const std::vector<int> &passed
     return helper;
 }
 
-Finished runReporting(std::vector<std::string> args, const std::vector<int> &passed, double seconds,
-                      size_t reportCap, size_t enough,
-                      const std::function<void(const std::string &)> &onLine)
-{
-    Helper helper = startHelper(std::move(args), passed);
-    if (helper.pid < 0) {
-        return Finished{};
-    }
-    return collectReports(helper.pid, helper.errorFd, helper.reportFd, seconds, reportCap, enough,
-                          onLine);
-}
-
 Finished collectReports(pid_t pid, int errorFd, int reportFd, double seconds, size_t reportCap,
                         size_t enough, const std::function<void(const std::string &)> &onLine)
 {

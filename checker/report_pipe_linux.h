@@ -2,12 +2,13 @@
 // reading what it reports, plus the small pieces of text and I/O that the
 // sandbox's files share.
 //
-// How it works: runReporting() forks and execs the helper with /dev/null
+// How it works: startHelper() forks and execs the helper with /dev/null
 // as its standard input and output, its standard error and a report pipe
-// (descriptor 3) read back, capped, and the descriptors it is given from 4
-// on; nothing else of the checker reaches it. Each whole report line is
-// handed on as soon as it is in, the helper is killed at the end of its
-// time, and it may be left to end by itself once it said enough.
+// (descriptor 3) to be read back, and the descriptors it is given from 4
+// on; nothing else of the checker reaches it. collectReports() reads both,
+// capped, handing on each whole report line as soon as it is in; the
+// helper is killed at the end of its time, and it may be left to end by
+// itself once it said enough.
 #ifndef SELFCHECK_REPORT_PIPE_LINUX_H
 #define SELFCHECK_REPORT_PIPE_LINUX_H
 
@@ -53,21 +54,17 @@ struct Helper {
     int reportFd = -1;
 };
 
-// Starts `args` as runReporting does; collectReports() reads and reaps it.
+// Starts `args` (argv[0] a path) with /dev/null as standard input and
+// output, its standard error and a report pipe (descriptor 3) to be read
+// back, and the descriptors `passed` as 4, 5, ...; nothing else of this
+// process reaches it.
 Helper startHelper(std::vector<std::string> args, const std::vector<int> &passed);
 
-// Runs `args` (argv[0] a path) with /dev/null as standard input and output,
-// its standard error and a report pipe (descriptor 3) read back, and the
-// descriptors `passed` as 4, 5, ...; nothing else of this process reaches
-// it. It is killed when it takes more than `seconds`. With `enough`, it is
-// left to end by itself once its report holds that many lines. `onLine`
-// gets each whole line of the report as soon as it is in.
-Finished runReporting(std::vector<std::string> args, const std::vector<int> &passed, double seconds,
-                      size_t reportCap, size_t enough = 0,
-                      const std::function<void(const std::string &)> &onLine = {});
-
-// Reads a started helper's standard error (`errorFd`, -1: none) and
-// report pipe (both closed here) as runReporting does, and reaps it.
+// Reads a started helper's standard error (`errorFd`, -1: none) and report
+// pipe (both closed here), capped, and reaps it. It is killed when it takes
+// more than `seconds`. With `enough`, it is left to end by itself once its
+// report holds that many lines. `onLine` gets each whole line of the
+// report as soon as it is in.
 Finished collectReports(pid_t pid, int errorFd, int reportFd, double seconds, size_t reportCap,
                         size_t enough = 0,
                         const std::function<void(const std::string &)> &onLine = {});

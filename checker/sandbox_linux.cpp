@@ -56,7 +56,7 @@ class EarlyStart {
     std::vector<std::string> readable{}; // what it shows besides the work folder
     std::unique_ptr<runlimits::BatchLimits> limits{};
     detail::Helper helper{};
-    int word = -1; // the executor's word pipe
+    int word = -1; // the socket of the executor's word
 
     EarlyStart() = default;
     EarlyStart(const EarlyStart &) = delete;

@@ -178,6 +178,15 @@ TEST(CgroupGroup, SetsTheLimitsReadsTheEventsAndIsRemoved)
                       "oom_kill_disable 0\nunder_oom 0\noom_kill 3\n");
         }
         EXPECT_TRUE(run.usage().limitHit);
+        // Memory the run before still holds in the group (its /tmp not yet
+        // taken down) would count as the next run's: no limits then, and
+        // the caller makes a fresh group.
+        std::string held =
+            memory + (layout.name == "v2" ? "/memory.current" : "/memory.usage_in_bytes");
+        writeFile(held, std::to_string(20LL << 20) + "\n");
+        EXPECT_FALSE(run.setLimits(256LL << 20, 8));
+        writeFile(held, std::to_string(1LL << 20) + "\n");
+        EXPECT_TRUE(run.setLimits(256LL << 20, 8));
         // The executor sees the batch's group again from its folders.
         Group again = Group::existing(batch.version(), batch.memoryFolder(), batch.pidsFolder());
         EXPECT_EQ(again.folders(), batch.folders());

@@ -411,6 +411,17 @@ TEST(Sandbox, ARunChangesNoFolderButItsOwn)
     std::filesystem::remove_all(work);
 }
 
+// A run of a shell script in a folder of its own, its output in out/.
+sandbox::Run scriptRun(const std::string &work, const std::string &name, const std::string &script)
+{
+    sandbox::Run run;
+    run.argv = {"/bin/sh", "-c", script};
+    run.dir = work + "/" + name;
+    mkdir(run.dir.c_str(), 0755);
+    run.stdoutFile = work + "/out/" + name + ".out";
+    return run;
+}
+
 // Each run's sandbox is made while the run before it runs, but not one that
 // reads what that run leaves: it must find the file there, as the cases
 // find the program a build leaves.
@@ -422,13 +433,8 @@ TEST(Sandbox, ARunReadsWhatTheRunBeforeItLeft)
     batch.workDir = work;
     auto add = [&](const std::string &name, const std::string &script,
                    const std::vector<std::string> &readable) {
-        sandbox::Run run;
-        run.argv = {"/bin/sh", "-c", script};
-        run.dir = work + "/" + name;
-        mkdir(run.dir.c_str(), 0755);
-        run.readable = readable;
-        run.stdoutFile = work + "/out/" + name + ".out";
-        batch.runs.push_back(run);
+        batch.runs.push_back(scriptRun(work, name, script));
+        batch.runs.back().readable = readable;
     };
     add("first", "sleep 0.2; echo left > note", {});
     add("second", "cat " + work + "/first/note", {work + "/first/note"});
@@ -459,16 +465,8 @@ TEST(Sandbox, ARunSandboxThatCannotBeMadeIsNamed)
     mkdir((work + "/out").c_str(), 0755);
     sandbox::Batch batch;
     batch.workDir = work;
-    for (const char *name : {"first", "second"}) {
-        sandbox::Run run;
-        run.argv = {"/bin/true"};
-        run.dir = work + "/" + name;
-        mkdir(run.dir.c_str(), 0755);
-        run.stdoutFile = work + "/out/" + name + ".out";
-        batch.runs.push_back(run);
-    }
-    // Its supervisor has given up long before the first run ends.
-    batch.runs[0].argv = {"/bin/sleep", "0.2"};
+    // The second's supervisor has given up long before the first run ends.
+    batch.runs = {scriptRun(work, "first", "sleep 0.2"), scriptRun(work, "second", "true")};
     batch.runs[1].writable = {work + "/missing"};
     std::vector<sandbox::Outcome> outcomes;
     sandbox::Confinement used = sandbox::Confinement::limitsOnly;
