@@ -317,9 +317,18 @@
       text = text.slice(text.length - scrollback);
     }
     shown += text.length;
+    // The oldest text goes first, a character at a time: one long piece of
+    // output must not take what came after it (a ^C) along with it.
     while (shown > scrollback && transcript.firstChild !== null) {
-      shown -= transcript.firstChild.textContent.length;
-      transcript.removeChild(transcript.firstChild);
+      var first = transcript.firstChild;
+      var length = first.textContent.length;
+      if (first.nodeType === Node.TEXT_NODE && length > shown - scrollback) {
+        first.deleteData(0, shown - scrollback);
+        shown = scrollback;
+      } else {
+        shown -= length;
+        transcript.removeChild(first);
+      }
     }
     if (window.courseTiming.firstOutput === null) {
       window.courseTiming.firstOutput = performance.now();
